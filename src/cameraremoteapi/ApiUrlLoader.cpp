@@ -1,0 +1,29 @@
+#include "ApiUrlLoader.h"
+
+#include <QNetworkReply>
+
+ApiUrlLoader::ApiUrlLoader(QNetworkReply *reply, const QString &apiMethodName, QObject *parent)
+    : QObject(parent)
+    , m_reply(reply)
+    , m_apiMethodName(apiMethodName)
+{
+    m_reply->setParent(this);
+    connect(m_reply, &QNetworkReply::finished, this, [this] {
+        // An HTTP error status still carries the camera's body (an HTML page or a JSON
+        // error); the body decides. Only a failed transport is an I/O error.
+        const auto error = m_reply->error();
+        const bool transportFailed = error != QNetworkReply::NoError
+            && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull();
+        if (transportFailed)
+            Q_EMIT ioError(this, m_reply->errorString());
+        else
+            Q_EMIT complete(this, m_reply->readAll());
+    });
+}
+
+ApiUrlLoader::~ApiUrlLoader()
+{
+    m_reply->disconnect(this);
+    if (m_reply->isRunning())
+        m_reply->abort();
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class QNetworkReply;
+
+// One remote-API request in flight, carrying the method key its outcome is reported under.
+class ApiUrlLoader : public QObject
+{
+    Q_OBJECT
+public:
+    ApiUrlLoader(QNetworkReply *reply, const QString &apiMethodName, QObject *parent = nullptr);
+    ~ApiUrlLoader() override;
+
+    QString apiMethodName() const { return m_apiMethodName; }
+
+Q_SIGNALS:
+    // Exactly one of the two, once.
+    void complete(ApiUrlLoader *loader, const QByteArray &body);
+    void ioError(ApiUrlLoader *loader, const QString &message);
+
+private:
+    QNetworkReply *m_reply;
+    QString m_apiMethodName;
+};

@@ -1,0 +1,428 @@
+#include "Device.h"
+
+#include "ApiUrlLoader.h"
+#include "Logging.h"
+#include "NetworkAccess.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+QString jsonString(const QString &text)
+{
+    // A one-element array gives correct escaping; strip the brackets.
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QString stringParams(const QString &text)
+{
+    return QLatin1Char('[') + jsonString(text) + QLatin1Char(']');
+}
+
+QString jsonNumber(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    if (value == std::floor(value) && std::fabs(value) < 9.0e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// Parses any JSON value, bare numbers and texts included (QJsonDocument alone takes
+// only objects and arrays).
+std::optional<QJsonValue> parseJson(const QByteArray &body, QString *message)
+{
+    QJsonParseError error;
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + body + ']', &error);
+    if (error.error != QJsonParseError::NoError || !wrapped.isArray()
+        || wrapped.array().size() != 1) {
+        *message = error.error != QJsonParseError::NoError ? error.errorString()
+                                                           : QStringLiteral("not one value");
+        return std::nullopt;
+    }
+    return wrapped.array().first();
+}
+
+} // namespace
+
+Device::Device(const DeviceDescription &description, QObject *parent)
+    : QObject(parent)
+    , m_description(description)
+{
+    for (QTimer *timer : {&m_getMethodTypesAllRetryTimer, &m_getEventSnapshotRetryTimer,
+                          &m_startRecModeRetryTimer, &m_getEventRetryTimer})
+        timer->setSingleShot(true);
+    m_getMethodTypesAllRetryTimer.setInterval(GET_METHOD_TYPES_ALL_RETRY_TIME);
+    m_getEventSnapshotRetryTimer.setInterval(GET_EVENT_SNAPSHOT_RETRY_TIME);
+    m_startRecModeRetryTimer.setInterval(START_REC_MODE_RETRY_TIME);
+    m_getEventRetryTimer.setInterval(GET_EVENT_RETRY_TIME);
+    connect(&m_getMethodTypesAllRetryTimer, &QTimer::timeout, this, [this] {
+        qCDebug(lcDevice) << "Device.onGetMethodTypesAllRetryTime";
+        if (m_forceStopped)
+            return forceStop();
+        getMethodTypesAll();
+    });
+    connect(&m_getEventSnapshotRetryTimer, &QTimer::timeout, this, [this] {
+        qCDebug(lcDevice) << "Device.onGetEventSnapshotRetryTime";
+        if (m_forceStopped)
+            return forceStop();
+        getEventSnapshot();
+    });
+    connect(&m_startRecModeRetryTimer, &QTimer::timeout, this, [this] {
+        qCDebug(lcDevice) << "Device.onStartRecModeRetryTime";
+        if (m_forceStopped)
+            return forceStop();
+        startRecMode();
+    });
+    connect(&m_getEventRetryTimer, &QTimer::timeout, this, [this] {
+        if (m_forceStopped)
+            return forceStop();
+        startPolling();
+    });
+}
+
+Device::~Device() = default;
+
+std::optional<QString> Device::getCameraEndpointURL() const
+{
+    return m_description.cameraEndpointUrl();
+}
+
+bool Device::isApiSupported(const QString &name) const
+{
+    return m_supportedApi && m_supportedApi->isSupported(name);
+}
+
+QMetaObject::Connection Device::listen(const QString &key, QObject *context, Handler handler)
+{
+    return connect(this, &Device::apiCallEvent, context,
+                   [key, handler = std::move(handler)](const ApiCallEvent &event) {
+                       if (event.type == key)
+                           handler(event);
+                   });
+}
+
+QMetaObject::Connection Device::listenOnce(const QString &key, QObject *context,
+                                           Handler handler)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &Device::apiCallEvent, context,
+                          [key, connection, handler = std::move(handler)](
+                              const ApiCallEvent &event) {
+                              if (event.type != key)
+                                  return;
+                              QObject::disconnect(*connection);
+                              handler(event);
+                          });
+    return *connection;
+}
+
+// --- channel -------------------------------------------------------------------------
+
+QByteArray Device::requestBody(const QString &method, const QString &paramsJson)
+{
+    return (QStringLiteral("{\"method\": ") + jsonString(method) + QStringLiteral(", \"params\": ")
+            + paramsJson + QStringLiteral(", \"id\": 1, \"version\": \"1.0\"}"))
+        .toUtf8();
+}
+
+void Device::callApi(const QString &key, const QString &method, const QString &paramsJson,
+                     int timeout)
+{
+    qCDebug(lcDevice).noquote() << "Device.callApi : " + key;
+    if (m_forceStopped) {
+        forceStop();
+        return;
+    }
+    const auto endpoint = getCameraEndpointURL();
+    if (!endpoint) {
+        // Nothing can be sent; the caller still gets its one failed outcome, later, as
+        // for any failed request.
+        QTimer::singleShot(0, this, [this, key] {
+            if (m_forceStopped)
+                return;
+            dispatch(ApiCallEvent{key, false, std::nullopt});
+        });
+        return;
+    }
+    QNetworkRequest request{QUrl(*endpoint)};
+    request.setTransferTimeout(timeout);
+    // Qt would pick this same type itself, with a warning on every request.
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply = networkAccessManager()->post(request, requestBody(method, paramsJson));
+    auto *loader = new ApiUrlLoader(reply, key, this);
+    connect(loader, &ApiUrlLoader::complete, this, &Device::onUrlLoadComplete);
+    connect(loader, &ApiUrlLoader::ioError, this, &Device::onUrlLoadIOError);
+}
+
+void Device::onUrlLoadComplete(ApiUrlLoader *loader, const QByteArray &body)
+{
+    qCDebug(lcDevice) << "Device.onUrlLoadComplete";
+    loader->deleteLater();
+    if (m_forceStopped) {
+        forceStop();
+        return;
+    }
+    ApiCallEvent event{loader->apiMethodName(), false, std::nullopt};
+    QString message;
+    event.json = parseJson(body, &message);
+    if (!event.json) {
+        qCDebug(lcDevice).noquote() << "Device.onUrlLoadComplete JSON error: " + message;
+    } else {
+        const QJsonValue error = event.json->toObject().value(QLatin1String("error"));
+        event.success = error.isUndefined() || error.isNull();
+    }
+    dispatch(event);
+}
+
+void Device::onUrlLoadIOError(ApiUrlLoader *loader, const QString &message)
+{
+    qCDebug(lcDevice).noquote() << "Device.onUrlLoadIOError " + message;
+    loader->deleteLater();
+    if (m_forceStopped) {
+        forceStop();
+        return;
+    }
+    dispatch(ApiCallEvent{loader->apiMethodName(), false, std::nullopt});
+}
+
+void Device::dispatch(const ApiCallEvent &event)
+{
+    // The Device's own handlers were added before anyone else's listeners.
+    if (event.type == QLatin1String(ApiCallEvent::GET_METHOD_TYPES_ALL) && m_listensMethodTypes)
+        onGetMethodTypesAll(event);
+    else if (event.type == QLatin1String(ApiCallEvent::GET_EVENT_SNAPSHOT) && m_listensSnapshot)
+        onGetEventSnapshot(event);
+    else if (event.type == QLatin1String(ApiCallEvent::START_REC_MODE) && m_listensStartRecMode)
+        onStartRecMode(event);
+    else if (event.type == QLatin1String(ApiCallEvent::GET_EVENT) && m_listensGetEvent)
+        onGetEvent(event);
+    Q_EMIT apiCallEvent(event);
+}
+
+void Device::forceStop()
+{
+    m_forceStopped = true;
+    m_listensMethodTypes = false;
+    m_listensSnapshot = false;
+    m_listensStartRecMode = false;
+    m_listensGetEvent = false;
+    m_getMethodTypesAllRetryTimer.stop();
+    m_getEventSnapshotRetryTimer.stop();
+    m_startRecModeRetryTimer.stop();
+    m_getEventRetryTimer.stop();
+}
+
+// --- initialisation and polling ------------------------------------------------------
+
+void Device::init()
+{
+    qCDebug(lcDevice) << "Device.init";
+    m_forceStopped = false;
+    m_listensMethodTypes = true;
+    getMethodTypesAll();
+}
+
+void Device::getMethodTypesAll()
+{
+    callApi(QLatin1String(ApiCallEvent::GET_METHOD_TYPES_ALL), QStringLiteral("getMethodTypes"),
+            QStringLiteral("[\"1.0\"]"), DEFAULT_TIMEOUT);
+}
+
+void Device::getEventSnapshot()
+{
+    qCDebug(lcDevice) << "Device.getEventSnapshot";
+    callApi(QLatin1String(ApiCallEvent::GET_EVENT_SNAPSHOT), QStringLiteral("getEvent"),
+            QStringLiteral("[false]"), DEFAULT_TIMEOUT);
+}
+
+void Device::startRecMode()
+{
+    qCDebug(lcDevice) << "Device.startRecMode";
+    callApi(QLatin1String(ApiCallEvent::START_REC_MODE), QStringLiteral("startRecMode"),
+            QStringLiteral("[]"), DEFAULT_TIMEOUT);
+}
+
+void Device::getEvent()
+{
+    callApi(QLatin1String(ApiCallEvent::GET_EVENT), QStringLiteral("getEvent"),
+            QStringLiteral("[true]"), NO_TIMEOUT);
+}
+
+void Device::onGetMethodTypesAll(const ApiCallEvent &event)
+{
+    qCDebug(lcDevice) << "Device.onGetMethodTypesAll";
+    if (!event.success) {
+        qCDebug(lcDevice).noquote() << "Device.onGetMethodTypesAll error "
+                                           + QJsonDocument(event.json.value_or(QJsonValue())
+                                                               .toObject())
+                                                 .toJson(QJsonDocument::Compact);
+        m_getMethodTypesAllRetryTimer.start();
+        return;
+    }
+    m_listensMethodTypes = false;
+    m_supportedApi = SupportedApi(event.result().toArray());
+    m_listensSnapshot = true;
+    getEventSnapshot();
+}
+
+void Device::onGetEventSnapshot(const ApiCallEvent &event)
+{
+    qCDebug(lcDevice) << "Device.onGetEventSnapshot";
+    if (!event.success) {
+        qCDebug(lcDevice) << "Device.onGetEventSnapshot error ";
+        m_getEventSnapshotRetryTimer.start();
+        return;
+    }
+    m_listensSnapshot = false;
+    m_status = std::make_unique<DeviceStatus>(event.result().toArray());
+    if (m_status->isApiAvailable(QLatin1String(ApiCallEvent::START_REC_MODE))) {
+        m_listensStartRecMode = true;
+        startRecMode();
+        return;
+    }
+    startPolling();
+    dispatchDeviceInitializedEvent();
+}
+
+void Device::onStartRecMode(const ApiCallEvent &event)
+{
+    qCDebug(lcDevice).noquote() << QStringLiteral("Device.onStartRecMode success = ")
+            + (event.success ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!event.success) {
+        qCDebug(lcDevice) << "Device.onStartRecMode error";
+        m_startRecModeRetryTimer.start();
+        return;
+    }
+    m_listensStartRecMode = false;
+    startPolling();
+    dispatchDeviceInitializedEvent();
+}
+
+void Device::startPolling()
+{
+    if (m_forceStopped)
+        return;
+    m_listensGetEvent = true;
+    getEvent();
+}
+
+void Device::dispatchDeviceInitializedEvent()
+{
+    qCDebug(lcDevice) << "Device.dispatchDeviceInitializedEvent";
+    if (m_forceStopped) {
+        forceStop();
+        return;
+    }
+    Q_EMIT initialized();
+}
+
+void Device::onGetEvent(const ApiCallEvent &event)
+{
+    if (!event.success) {
+        m_getEventRetryTimer.start();
+        return;
+    }
+    if (!m_status)
+        m_status = std::make_unique<DeviceStatus>();
+    m_status->updateValues(event.result().toArray());
+    if (m_status->isApiAvailable(QLatin1String(ApiCallEvent::START_REC_MODE))) {
+        m_listensGetEvent = false;
+        Q_EMIT needToInitialize();
+        return;
+    }
+    getEvent();
+}
+
+// --- catalogue -----------------------------------------------------------------------
+
+#define DEVICE_CALL(name, method, params, timeout)                                        \
+    void Device::name()                                                                   \
+    {                                                                                     \
+        qCDebug(lcDevice) << "Device." #name;                                            \
+        callApi(QStringLiteral(#name), QStringLiteral(method), QStringLiteral(params),     \
+                timeout);                                                                 \
+    }
+
+DEVICE_CALL(setShootModeToStill, "setShootMode", "[\"still\"]", DEFAULT_TIMEOUT)
+DEVICE_CALL(setShootModeToMovie, "setShootMode", "[\"movie\"]", DEFAULT_TIMEOUT)
+DEVICE_CALL(actTakePicture, "actTakePicture", "[]", DEFAULT_TIMEOUT)
+DEVICE_CALL(awaitTakePicture, "awaitTakePicture", "[]", DEFAULT_TIMEOUT)
+DEVICE_CALL(startLiveview, "startLiveview", "[]", LIVEVIEW_START_TIMEOUT)
+DEVICE_CALL(stopLiveview, "stopLiveview", "[]", DEFAULT_TIMEOUT)
+DEVICE_CALL(actZoomInStart, "actZoom", "[\"in\",\"start\"]", ZOOM_TIMEOUT)
+DEVICE_CALL(actZoomInStop, "actZoom", "[\"in\",\"stop\"]", ZOOM_TIMEOUT)
+DEVICE_CALL(actZoomOutStart, "actZoom", "[\"out\",\"start\"]", ZOOM_TIMEOUT)
+DEVICE_CALL(actZoomOutStop, "actZoom", "[\"out\",\"stop\"]", ZOOM_TIMEOUT)
+DEVICE_CALL(actZoomIn1Shot, "actZoom", "[\"in\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT)
+DEVICE_CALL(actZoomOut1Shot, "actZoom", "[\"out\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT)
+DEVICE_CALL(actHalfPressShutter, "actHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT)
+DEVICE_CALL(cancelHalfPressShutter, "cancelHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT)
+#undef DEVICE_CALL
+
+void Device::setTouchAFPosition(double x, double y)
+{
+    qCDebug(lcDevice) << "Device.setTouchAFPosition";
+    callApi(QLatin1String(ApiCallEvent::SET_TOUCH_AF_POSITION), QStringLiteral("setTouchAFPosition"),
+            QLatin1Char('[') + jsonNumber(x) + QLatin1Char(',') + jsonNumber(y) + QLatin1Char(']'),
+            SET_TOUCH_AF_POSITION_TIMEOUT);
+}
+
+void Device::callSetting(const char *key, const QString &paramsJson)
+{
+    qCDebug(lcDevice).noquote() << QStringLiteral("Device.") + QLatin1String(key);
+    callApi(QLatin1String(key), QLatin1String(key), paramsJson, DEFAULT_TIMEOUT);
+}
+
+#define DEVICE_SETTING(Name, KEY)                                                         \
+    void Device::getSupported##Name() { callSetting(ApiCallEvent::GET_SUPPORTED_##KEY); }  \
+    void Device::getAvailable##Name() { callSetting(ApiCallEvent::GET_AVAILABLE_##KEY); }
+
+#define DEVICE_TEXT_SETTING(Name, KEY)                                                    \
+    DEVICE_SETTING(Name, KEY)                                                             \
+    void Device::set##Name(const QString &value)                                          \
+    {                                                                                     \
+        callSetting(ApiCallEvent::SET_##KEY, stringParams(value));                        \
+    }
+
+DEVICE_TEXT_SETTING(SelfTimer, SELF_TIMER)
+DEVICE_TEXT_SETTING(ExposureMode, EXPOSURE_MODE)
+DEVICE_TEXT_SETTING(FocusMode, FOCUS_MODE)
+DEVICE_TEXT_SETTING(FNumber, FNUMBER)
+DEVICE_TEXT_SETTING(ShutterSpeed, SHUTTER_SPEED)
+DEVICE_TEXT_SETTING(IsoSpeedRate, ISO_SPEED_RATE)
+DEVICE_TEXT_SETTING(StillSize, STILL_SIZE)
+DEVICE_TEXT_SETTING(BeepMode, BEEP_MODE)
+DEVICE_SETTING(ExposureCompensation, EXPOSURE_COMPENSATION)
+DEVICE_SETTING(WhiteBalance, WHITE_BALANCE)
+#undef DEVICE_TEXT_SETTING
+#undef DEVICE_SETTING
+
+void Device::setExposureCompensation(const QString &value)
+{
+    // The index goes on the wire as a bare number. Anything that is not a JSON number
+    // is sent as a text instead, so a body is never malformed (the camera refuses it).
+    static const QRegularExpression number(
+        QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    const QString params = number.match(value).hasMatch()
+        ? QLatin1Char('[') + value + QLatin1Char(']')
+        : stringParams(value);
+    callSetting(ApiCallEvent::SET_EXPOSURE_COMPENSATION, params);
+}
+
+void Device::setWhiteBalance(const QString &mode, bool colorTemperatureEnabled,
+                             int colorTemperature)
+{
+    callSetting(ApiCallEvent::SET_WHITE_BALANCE,
+                QLatin1Char('[') + jsonString(mode) + QLatin1Char(',')
+                    + (colorTemperatureEnabled ? QStringLiteral("true") : QStringLiteral("false"))
+                    + QLatin1Char(',') + QString::number(colorTemperature) + QLatin1Char(']'));
+}

@@ -1,0 +1,113 @@
+#include "DeviceDescription.h"
+
+#include <QXmlStreamReader>
+#include <vector>
+
+namespace {
+
+constexpr QLatin1String kAvPrefix("av");
+
+struct Node
+{
+    QString ns;
+    QString name;
+    QString avNs; // what the prefix "av" means where this element stands
+    QString defaultNs; // the default namespace this element declares
+    QString text;
+    std::vector<Node> children;
+};
+
+// Builds a small element tree (a node's children only grow while it is open, so the
+// pointers on the stack stay valid); namespaces resolved by the reader itself, and the
+// binding of "av" tracked per element, since cameras declare it on the vendor block
+// rather than on the root.
+bool readTree(QXmlStreamReader &reader, Node &root)
+{
+    std::vector<Node *> stack;
+    std::vector<QString> avStack;
+    bool haveRoot = false;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            QString av = avStack.empty() ? QString() : avStack.back();
+            QString defaultNs;
+            for (const auto &decl : reader.namespaceDeclarations()) {
+                if (decl.prefix() == kAvPrefix)
+                    av = decl.namespaceUri().toString();
+                else if (decl.prefix().isEmpty())
+                    defaultNs = decl.namespaceUri().toString();
+            }
+            Node *node;
+            if (stack.empty()) {
+                if (haveRoot)
+                    return false;
+                haveRoot = true;
+                node = &root;
+            } else {
+                stack.back()->children.push_back(Node());
+                node = &stack.back()->children.back();
+            }
+            node->ns = reader.namespaceUri().toString();
+            node->name = reader.name().toString();
+            node->avNs = av;
+            node->defaultNs = defaultNs;
+            stack.push_back(node);
+            avStack.push_back(av);
+        } else if (token == QXmlStreamReader::EndElement) {
+            stack.pop_back();
+            avStack.pop_back();
+        } else if (token == QXmlStreamReader::Characters && !stack.empty()) {
+            stack.back()->text += reader.text();
+        }
+    }
+    return !reader.hasError() && haveRoot;
+}
+
+const Node *child(const Node &parent, QLatin1String name, const QString &ns)
+{
+    for (const Node &c : parent.children) {
+        if (c.name == name && c.ns == ns)
+            return &c;
+    }
+    return nullptr;
+}
+
+const Node *avChild(const Node &parent, QLatin1String name)
+{
+    for (const Node &c : parent.children) {
+        if (c.name == name && !c.avNs.isEmpty() && c.ns == c.avNs)
+            return &c;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<DeviceDescription> DeviceDescription::parse(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    Node root;
+    if (!readTree(reader, root))
+        return std::nullopt;
+
+    DeviceDescription description;
+    description.m_xml = xml;
+
+    const Node *device = child(root, QLatin1String("device"), root.defaultNs);
+    const Node *info = device ? avChild(*device, QLatin1String("X_ScalarWebAPI_DeviceInfo")) : nullptr;
+    const Node *list = info ? avChild(*info, QLatin1String("X_ScalarWebAPI_ServiceList")) : nullptr;
+    if (list) {
+        for (const Node &entry : list->children) {
+            const Node *type = avChild(entry, QLatin1String("X_ScalarWebAPI_ServiceType"));
+            const Node *url = avChild(entry, QLatin1String("X_ScalarWebAPI_ActionList_URL"));
+            if (!type)
+                continue;
+            const QString urlText = url ? url->text.trimmed() : QString();
+            description.m_services.append({type->text.trimmed(), urlText});
+            if (!description.m_cameraEndpoint && url
+                && type->text.trimmed() == QLatin1String(SERVICE_TYPE_CAMERA))
+                description.m_cameraEndpoint = urlText + QLatin1String("/camera");
+        }
+    }
+    return description;
+}

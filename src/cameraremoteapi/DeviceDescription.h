@@ -1,0 +1,29 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+// A camera's parsed UPnP device description: the document as fetched, plus the
+// remote-API endpoint read from its vendor block.
+class DeviceDescription
+{
+public:
+    static constexpr const char *SERVICE_TYPE_CAMERA = "camera";
+
+    DeviceDescription() = default;
+    // nullopt when the document is not well-formed XML or has no root element.
+    static std::optional<DeviceDescription> parse(const QByteArray &xml);
+
+    QByteArray xml() const { return m_xml; }
+    // ActionList_URL of the first "camera" service + "/camera"; nullopt when there is none.
+    std::optional<QString> cameraEndpointUrl() const { return m_cameraEndpoint; }
+    // Every service type with its ActionList_URL, in document order.
+    QList<QPair<QString, QString>> services() const { return m_services; }
+
+private:
+    QByteArray m_xml;
+    QList<QPair<QString, QString>> m_services;
+    std::optional<QString> m_cameraEndpoint;
+};

@@ -1,0 +1,128 @@
+#include "DeviceStatus.h"
+
+#include <QJsonObject>
+#include <QLocale>
+#include <cmath>
+
+DeviceStatus::DeviceStatus(const QJsonArray &result)
+{
+    updateValues(result);
+}
+
+void DeviceStatus::updateValues(const QJsonArray &result)
+{
+    for (int i = 0; i < result.size(); ++i) {
+        if (m_slots.size() <= i)
+            m_slots.append(std::nullopt);
+        const QJsonValue value = result.at(i);
+        if (!value.isNull() && !value.isUndefined())
+            m_slots[i] = value;
+    }
+    if (m_slots.isEmpty() || !m_slots.first())
+        return;
+    const QJsonValue names = m_slots.first()->toObject().value(QLatin1String("names"));
+    if (names.isArray()) {
+        QStringList list;
+        for (const QJsonValue &name : names.toArray())
+            list.append(name.toString());
+        m_availableApis = list;
+    } else if (names.isString()) {
+        m_availableApis = names.toString().split(QLatin1Char(','));
+    }
+}
+
+bool DeviceStatus::isApiAvailable(const QString &name) const
+{
+    return m_availableApis.contains(name);
+}
+
+std::optional<QJsonValue> DeviceStatus::slot(int index) const
+{
+    if (index < 0 || index >= m_slots.size())
+        return std::nullopt;
+    return m_slots.at(index);
+}
+
+std::optional<QString> DeviceStatus::toText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Array: {
+        QStringList parts;
+        for (const QJsonValue &element : value.toArray())
+            parts.append(toText(element).value_or(QString()));
+        return parts.join(QLatin1Char(','));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> DeviceStatus::member(int slotIndex, const char *name) const
+{
+    const auto value = slot(slotIndex);
+    if (!value || !value->isObject())
+        return std::nullopt;
+    const QJsonObject object = value->toObject();
+    const QLatin1String key(name);
+    if (!object.contains(key))
+        return std::nullopt;
+    return toText(object.value(key));
+}
+
+std::optional<QString> DeviceStatus::cameraStatus() const { return member(1, "cameraStatus"); }
+std::optional<QString> DeviceStatus::zoomPosition() const { return member(2, "zoomPosition"); }
+std::optional<QString> DeviceStatus::liveviewStatus() const { return member(3, "liveviewStatus"); }
+std::optional<QString> DeviceStatus::currentExposureMode() const
+{
+    return member(18, "currentExposureMode");
+}
+std::optional<QString> DeviceStatus::exposureModeCandidates() const
+{
+    return member(18, "exposureModeCandidates");
+}
+std::optional<QString> DeviceStatus::currentShootMode() const
+{
+    return member(21, "currentShootMode");
+}
+std::optional<QString> DeviceStatus::shootModeCandidates() const
+{
+    return member(21, "shootModeCandidates");
+}
+std::optional<QString> DeviceStatus::currentExposureCompensation() const
+{
+    return member(25, "currentExposureCompensation");
+}
+std::optional<QString> DeviceStatus::maxExposureCompensation() const
+{
+    return member(25, "maxExposureCompensation");
+}
+std::optional<QString> DeviceStatus::minExposureCompensation() const
+{
+    return member(25, "minExposureCompensation");
+}
+std::optional<QString> DeviceStatus::stepIndexOfExposureCompensation() const
+{
+    return member(25, "stepIndexOfExposureCompensation");
+}
+std::optional<QString> DeviceStatus::currentIsoSpeedRate() const
+{
+    return member(29, "currentIsoSpeedRate");
+}
+std::optional<QString> DeviceStatus::isoSpeedRateCandidates() const
+{
+    return member(29, "isoSpeedRateCandidates");
+}
+std::optional<QString> DeviceStatus::currentWhiteBalanceMode() const
+{
+    return member(33, "currentWhiteBalanceMode");
+}

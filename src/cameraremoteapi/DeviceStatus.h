@@ -1,0 +1,49 @@
+#pragma once
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+// The camera's status as the getEvent answers report it, slot by slot. Later answers
+// merge in: null slots keep what earlier answers said, and the list never shrinks.
+class DeviceStatus
+{
+public:
+    static constexpr const char *CAMERA_STATUS_IDLE = "IDLE";
+    static constexpr const char *SHOOT_MODE_STILL = "still";
+    static constexpr const char *EXPOSURE_MODE_PROGRAM_AUTO = "Program Auto";
+
+    explicit DeviceStatus(const QJsonArray &result = QJsonArray());
+    void updateValues(const QJsonArray &result);
+
+    bool isApiAvailable(const QString &name) const;
+    QStringList availableApiList() const { return m_availableApis; }
+    int slotCount() const { return m_slots.size(); }
+    std::optional<QJsonValue> slot(int index) const;
+
+    std::optional<QString> cameraStatus() const;
+    std::optional<QString> zoomPosition() const;
+    std::optional<QString> liveviewStatus() const;
+    std::optional<QString> currentExposureMode() const;
+    std::optional<QString> exposureModeCandidates() const;
+    std::optional<QString> currentShootMode() const;
+    std::optional<QString> shootModeCandidates() const;
+    std::optional<QString> currentExposureCompensation() const;
+    std::optional<QString> maxExposureCompensation() const;
+    std::optional<QString> minExposureCompensation() const;
+    std::optional<QString> stepIndexOfExposureCompensation() const;
+    std::optional<QString> currentIsoSpeedRate() const;
+    std::optional<QString> isoSpeedRateCandidates() const;
+    std::optional<QString> currentWhiteBalanceMode() const;
+
+    // Text form of a status value: texts as they are, numbers in shortest decimal form,
+    // bools as true/false, lists joined by commas; nullopt for null, objects and undefined.
+    static std::optional<QString> toText(const QJsonValue &value);
+
+private:
+    std::optional<QString> member(int slot, const char *name) const;
+
+    QVector<std::optional<QJsonValue>> m_slots;
+    QStringList m_availableApis;
+};

@@ -1,0 +1,8 @@
+import QtQuick
+
+Window {
+    width: 360
+    height: 640
+    visible: true
+    color: "black"
+}

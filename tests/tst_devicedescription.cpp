@@ -1,0 +1,120 @@
+#include "cameraremoteapi/DeviceDescription.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TestDeviceDescription : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void endpoint_data();
+    void endpoint();
+    void recordedFiles_data();
+    void recordedFiles();
+    void notWellFormed_data();
+    void notWellFormed();
+};
+
+static QByteArray describe(const QByteArray &services, const QByteArray &avDeclOnRoot = "xmlns:av=\"urn:schemas-sony-com:av\"")
+{
+    return "<root xmlns=\"urn:schemas-upnp-org:device-1-0\" " + avDeclOnRoot
+        + "><device><av:X_ScalarWebAPI_DeviceInfo><av:X_ScalarWebAPI_ServiceList>" + services
+        + "</av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></device></root>";
+}
+
+static QByteArray service(const QByteArray &type, const QByteArray &url)
+{
+    return "<av:X_ScalarWebAPI_Service><av:X_ScalarWebAPI_ServiceType>" + type
+        + "</av:X_ScalarWebAPI_ServiceType><av:X_ScalarWebAPI_ActionList_URL>" + url
+        + "</av:X_ScalarWebAPI_ActionList_URL></av:X_ScalarWebAPI_Service>";
+}
+
+void TestDeviceDescription::endpoint_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("expected"); // null: no endpoint
+
+    QTest::newRow("guide before camera")
+        << describe(service("guide", "http://h/g") + service("camera", "http://h/c"))
+        << "http://h/c/camera";
+    QTest::newRow("two cameras, first wins")
+        << describe(service("camera", "http://a/x") + service("camera", "http://b/y"))
+        << "http://a/x/camera";
+    QTest::newRow("no camera") << describe(service("guide", "http://h/g")) << QString();
+    QTest::newRow("empty list") << describe("") << QString();
+    QTest::newRow("trailing slash kept")
+        << describe(service("camera", "http://h/sony/")) << "http://h/sony//camera";
+    QTest::newRow("other prefix, same namespace")
+        << QByteArray("<r xmlns=\"urn:schemas-upnp-org:device-1-0\" xmlns:av=\"urn:schemas-sony-com:av\" "
+                      "xmlns:x=\"urn:schemas-sony-com:av\"><device><x:X_ScalarWebAPI_DeviceInfo>"
+                      "<x:X_ScalarWebAPI_ServiceList><e><x:X_ScalarWebAPI_ServiceType>camera"
+                      "</x:X_ScalarWebAPI_ServiceType><x:X_ScalarWebAPI_ActionList_URL>http://p/q"
+                      "</x:X_ScalarWebAPI_ActionList_URL></e></x:X_ScalarWebAPI_ServiceList>"
+                      "</x:X_ScalarWebAPI_DeviceInfo></device></r>")
+        << "http://p/q/camera";
+    QTest::newRow("vendor element in wrong namespace")
+        << QByteArray("<root xmlns=\"urn:schemas-upnp-org:device-1-0\" xmlns:av=\"urn:schemas-sony-com:av\">"
+                      "<device><X_ScalarWebAPI_DeviceInfo><X_ScalarWebAPI_ServiceList>"
+                      "<e><X_ScalarWebAPI_ServiceType>camera</X_ScalarWebAPI_ServiceType>"
+                      "<X_ScalarWebAPI_ActionList_URL>http://h</X_ScalarWebAPI_ActionList_URL></e>"
+                      "</X_ScalarWebAPI_ServiceList></X_ScalarWebAPI_DeviceInfo></device></root>")
+        << QString();
+    QTest::newRow("device outside the default namespace")
+        << QByteArray("<root xmlns=\"urn:schemas-upnp-org:device-1-0\" xmlns:av=\"urn:schemas-sony-com:av\" "
+                      "xmlns:o=\"urn:other\"><o:device><av:X_ScalarWebAPI_DeviceInfo>"
+                      "<av:X_ScalarWebAPI_ServiceList>"
+                      + service("camera", "http://h") +
+                      "</av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></o:device></root>")
+        << QString();
+}
+
+void TestDeviceDescription::endpoint()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, expected);
+    const auto description = DeviceDescription::parse(xml);
+    QVERIFY(description);
+    const auto endpoint = description->cameraEndpointUrl();
+    QCOMPARE(endpoint.has_value(), !expected.isNull());
+    if (endpoint)
+        QCOMPARE(*endpoint, expected);
+}
+
+void TestDeviceDescription::recordedFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("prefix on the root") << "root-prefix.xml" << "http://10.0.0.1:8080/sony/camera";
+    QTest::newRow("prefix on the vendor block, one line")
+        << "vendor-block-prefix.xml" << "http://192.168.122.1:10000/sony//camera";
+}
+
+void TestDeviceDescription::recordedFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    QFile f(QStringLiteral(SORVANE_TEST_DATA "/description/") + file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const auto description = DeviceDescription::parse(f.readAll());
+    QVERIFY(description);
+    QCOMPARE(description->cameraEndpointUrl().value_or(QString()), expected);
+    QCOMPARE(description->services().size(), 2);
+}
+
+void TestDeviceDescription::notWellFormed_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("html") << QByteArray("<html><body>404<br></body></html>");
+    QTest::newRow("unclosed") << QByteArray("<root><device>");
+    QTest::newRow("text") << QByteArray("not xml at all");
+}
+
+void TestDeviceDescription::notWellFormed()
+{
+    QFETCH(QByteArray, xml);
+    QVERIFY(!DeviceDescription::parse(xml));
+}
+
+QTEST_GUILESS_MAIN(TestDeviceDescription)
+#include "tst_devicedescription.moc"
