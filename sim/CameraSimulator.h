@@ -1,0 +1,195 @@
+#pragma once
+// The team's camera: answers SSDP, serves its device description, the remote API and
+// the live view stream, with faults on demand and a log of everything it received.
+// Runs on the thread that creates it (event-driven, no threads of its own), so tests
+// start it in-process; sim/main.cpp wraps it as an executable for demos.
+//
+// This is the contract tests and tools are written against; the simulator may add to
+// it, never change it.
+#include <QByteArray>
+#include <QHostAddress>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+namespace camsim {
+
+struct SimulatorConfig
+{
+    // Where HTTP listens and what LOCATION / ActionList_URL / stream addresses name.
+    QHostAddress address = QHostAddress(QStringLiteral("127.0.0.1"));
+    quint16 httpPort = 0; // 0: any free port (see CameraSimulator::httpPort())
+    // SSDP: joins 239.255.255.250:1900 on the interface that holds this address.
+    bool ssdpEnabled = true;
+    QHostAddress ssdpInterfaceAddress = QHostAddress(QStringLiteral("127.0.0.1"));
+    QString model = QStringLiteral("SIM-CAM 1");
+    QString uuid; // empty: generated
+    // Device description form.
+    enum class AvPrefix { OnRoot, OnVendorBlock } avPrefix = AvPrefix::OnVendorBlock;
+    bool descriptionOnOneLine = false;
+    bool describeCameraService = true; // false: only guide/system/... services
+    // Camera state at start.
+    bool needsStartRecMode = true; // false: already in remote shooting
+    QString shootMode = QStringLiteral("still");
+    QString exposureMode = QStringLiteral("Program Auto");
+    QStringList exposureModeCandidates{QStringLiteral("Program Auto"), QStringLiteral("Aperture"),
+                                       QStringLiteral("Shutter"), QStringLiteral("Manual"),
+                                       QStringLiteral("Intelligent Auto")};
+    int exposureCompensation = 0;
+    int maxExposureCompensation = 9;
+    int minExposureCompensation = -9;
+    int stepIndexOfExposureCompensation = 1;
+    QString isoSpeedRate = QStringLiteral("AUTO");
+    QStringList isoSpeedRateCandidates{QStringLiteral("AUTO"), QStringLiteral("100"),
+                                       QStringLiteral("200"), QStringLiteral("400"),
+                                       QStringLiteral("800"), QStringLiteral("1600"),
+                                       QStringLiteral("3200")};
+    QString whiteBalanceMode = QStringLiteral("Auto WB");
+    QStringList whiteBalanceModes{QStringLiteral("Auto WB"), QStringLiteral("Daylight"),
+                                  QStringLiteral("Shade"), QStringLiteral("Cloudy"),
+                                  QStringLiteral("Incandescent"),
+                                  QStringLiteral("Fluorescent: Warm White (-1)"),
+                                  QStringLiteral("Flash"), QStringLiteral("Color Temperature")};
+    int pictureDurationMs = 400; // IDLE -> StillCapturing -> StillSaving -> IDLE
+    // getEvent answers: true leaves unchanged slots null (as some cameras do).
+    bool eventAnswersOnlyChanges = false;
+    int longPollHoldMs = 30000; // getEvent [true] answers at the latest after this
+    // Live view.
+    int liveViewFps = 30;
+    QSize liveViewSize = QSize(640, 480);
+    int jpegQuality = 70;
+};
+
+// What was received, in order of arrival; the witness of what went over the wire.
+struct LogEntry
+{
+    enum class Kind { Datagram, Http } kind = Kind::Http;
+    qint64 timeMs = 0; // QDateTime::currentMSecsSinceEpoch() at arrival
+    QHostAddress peer;
+    QHostAddress localAddress;
+    QByteArray bytes;   // datagram payload, or the raw HTTP body
+    QString httpMethod; // "GET", "POST"
+    QString path;       // "/dd.xml", "/sony/camera", "/liveview/..."
+    QString apiMethod;  // the JSON "method" of a remote-API body, else empty
+};
+
+// A fault on one remote-API method ("*" for every method).
+struct ApiFault
+{
+    enum class Kind {
+        Delay,                // answer normally after delayMs
+        CloseConnection,      // transport failure: the connection is dropped, no answer
+        HtmlErrorPage,        // 500 with an HTML body
+        Http403,              // 403 Forbidden, empty body
+        MalformedJson,        // 200 with a broken JSON body
+        ErrorAnswer,          // {"error": [errorCode, errorText], "id": 1}
+        NoAnswer,             // never answers (keeps the connection open)
+    } kind = Kind::ErrorAnswer;
+    int delayMs = 0;
+    int errorCode = 1;
+    QString errorText = QStringLiteral("Any");
+    int times = -1; // how many requests it applies to; -1: until cleared
+};
+
+// A fault on the live view stream, applied to the stream(s) open now and those opened
+// later, until cleared.
+struct StreamFault
+{
+    enum class Kind {
+        None,
+        BadCommonHeader,  // the next packet's start byte is wrong
+        BadPayloadHeader, // the next packet's start code is wrong
+        Stall,            // stop sending, keep the connection open
+        OrderlyEnd,       // close the connection after the current whole packet
+        CloseConnection,  // drop the connection in the middle of a packet
+        Burst,            // send `count` packets in one write, then go on normally
+        ZeroJpeg,         // the next packet carries JPEG size 0 (with padding)
+        Split,            // send every packet in writes of `chunkBytes`
+        NoFirstData,      // accept the stream request but never send a byte
+    } kind = Kind::None;
+    int count = 1;
+    int chunkBytes = 1;
+};
+
+enum class SsdpAnswerStyle {
+    Normal,            // LOCATION, ST, USN, CACHE-CONTROL, SERVER
+    NoLocation,        // no LOCATION line at all
+    LowerCaseLocation, // "Location:" instead of "LOCATION:"
+    Silent,            // no answer
+};
+
+// Stamp that each live view JPEG carries (in a JPEG comment segment), so a test can tell
+// which frame is on screen and how old it is.
+struct FrameStamp
+{
+    quint32 frameNumber = 0;
+    qint64 sendTimeMs = 0;
+};
+
+class CameraSimulator : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CameraSimulator(SimulatorConfig config = {}, QObject *parent = nullptr);
+    ~CameraSimulator() override;
+
+    bool start(); // false when a socket could not be opened (message in errorString())
+    void stop();
+    QString errorString() const;
+
+    quint16 httpPort() const;
+    QUrl descriptionUrl() const;   // http://<address>:<port>/dd.xml
+    QUrl actionListUrl() const;    // what X_ScalarWebAPI_ActionList_URL says
+    QUrl cameraEndpointUrl() const; // actionListUrl() + "/camera"
+
+    // Faults.
+    void setApiFault(const QString &method, const ApiFault &fault);
+    void clearApiFaults();
+    void setStreamFault(const StreamFault &fault);
+    void setSsdpAnswerStyle(SsdpAnswerStyle style);
+    void setSsdpAnswerDelayMs(int ms);
+    void leaveRemoteShooting(); // startRecMode listed again; a held long poll answers
+
+    // State, read and changed by tests.
+    QString cameraStatus() const;
+    QString shootMode() const;
+    void setShootMode(const QString &mode);
+    QString exposureMode() const;
+    int exposureCompensation() const;
+    QString isoSpeedRate() const;
+    QString whiteBalanceMode() const;
+    bool isInRemoteShooting() const;
+    bool isLiveViewRunning() const;
+    int zoomPosition() const;
+    int picturesTaken() const;
+    QStringList availableApiList() const;
+
+    // The traffic log.
+    QList<LogEntry> log() const;
+    QList<LogEntry> apiRequests(const QString &apiMethod = QString()) const; // remote-API only
+    QList<LogEntry> datagrams() const;
+    void clearLog();
+
+    // Live view frames.
+    static QByteArray makeFrameJpeg(quint32 frameNumber, qint64 sendTimeMs, QSize size,
+                                    int quality);
+    static std::optional<FrameStamp> readFrameStamp(const QByteArray &jpeg);
+    // One whole stream packet (common header, payload header, JPEG, padding).
+    static QByteArray makePacket(quint16 sequence, const QByteArray &jpeg, int paddingSize);
+
+Q_SIGNALS:
+    void received(const camsim::LogEntry &entry);
+    void framesSent(quint32 lastFrameNumber);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace camsim

@@ -1,0 +1,19 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// The narrow interface to the native side: call a function by name, receive status
+// events. An Android implementation or the desktop stand-in sits behind it.
+class IntentExtension : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // An invalid QVariant means the function returned nothing.
+    virtual QVariant call(const QString &function, const QVariantList &arguments) = 0;
+
+Q_SIGNALS:
+    void statusEvent(const QString &code, const QString &level);
+};
