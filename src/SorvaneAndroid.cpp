@@ -1,6 +1,16 @@
 #include "SorvaneAndroid.h"
 
+#include "ane/intent/IntentANE.h"
+#include "ane/intent/IntentExtension.h"
 #include "cameraremoteapi/Device.h"
+
+namespace {
+IntentANE *&bridge()
+{
+    static IntentANE *b = nullptr;
+    return b;
+}
+} // namespace
 
 SorvaneAndroid::SorvaneAndroid(QObject *parent) : QObject(parent) { }
 
@@ -12,4 +22,16 @@ void SorvaneAndroid::setDevice(Device *device)
         return;
     m_device = device;
     Q_EMIT deviceChanged();
+}
+
+IntentANE *SorvaneAndroid::getIntentANE()
+{
+    if (!bridge())
+        bridge() = new IntentANE(createPlatformIntentExtension());
+    return bridge();
+}
+
+void SorvaneAndroid::setIntentANE(IntentANE *intentANE)
+{
+    bridge() = intentANE;
 }

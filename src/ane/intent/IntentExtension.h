@@ -17,3 +17,7 @@ public:
 Q_SIGNALS:
     void statusEvent(const QString &code, const QString &level);
 };
+
+#include <memory>
+// The extension of the platform the application runs on; nullptr when none can be opened.
+std::unique_ptr<IntentExtension> createPlatformIntentExtension();
