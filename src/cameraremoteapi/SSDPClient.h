@@ -1,0 +1,73 @@
+#pragma once
+#include "cameraremoteapi/event/SSDPEvent.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+class QNetworkReply;
+class QUdpSocket;
+
+// Finds one camera: one M-SEARCH per local IPv4 address, the first answer's LOCATION,
+// then the device description fetched and parsed.
+//
+//   start --> searching (address 1..n, SSDP_TIMEOUT each) --datagram--> fetching
+//   fetching --parsed--> FOUND;  any failure, or no answer on the last address --> NOT_FOUND
+//   any --forceStop--> stopped (nothing more is reported)
+//
+// Exactly one ssdpEvent() per run unless the run is force-stopped first. With no local
+// address at all, NOT_FOUND comes before start() returns, so connect before starting.
+class SSDPClient : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char *SSDP_ADDRESS = "239.255.255.250";
+    static constexpr quint16 SSDP_PORT = 1900;
+    static constexpr int SSDP_TIMEOUT = 5000;
+    static constexpr int DEVICE_DESCRIPTION_URL_LOAD_TIMEOUT = 8000;
+    static constexpr const char *SEARCH_TARGET = "urn:schemas-sony-com:service:ScalarWebAPI:1";
+
+    using AddressSource = std::function<QStringList()>;
+
+    // `addressSource` replaces the platform's interface list (tests only).
+    explicit SSDPClient(QObject *parent = nullptr, AddressSource addressSource = {});
+    ~SSDPClient() override;
+
+    void start();
+    void forceStop();
+    bool isForceStopped() const { return m_forceStopped; }
+
+    // The active interfaces' IPv4 addresses, in the order they are tried.
+    static QStringList getLocalAddressList();
+    // "10." addresses first, each group in its order; equal neighbours dropped.
+    static QStringList orderAddresses(const QStringList &addresses);
+    static QByteArray searchDatagram();
+    // The description address of an answer; nullopt when it names none.
+    static std::optional<QString> parseLocation(const QByteArray &datagram);
+
+Q_SIGNALS:
+    void ssdpEvent(const SSDPEvent &event);
+
+private:
+    void mSearch();
+    void onDatagramSocketData();
+    void onDatagramSocketClose();
+    void onDatagramSocketIOError();
+    void onTimeoutTimerTime();
+    void onDeviceDescriptionReply();
+    void closeSocket();
+    void abandonDescriptionRequest();
+    void reportNotFound();
+
+    AddressSource m_addressSource;
+    QStringList m_localAddressList;
+    int m_currentAddressIndex = 0;
+    QUdpSocket *m_socket = nullptr;
+    QTimer m_timeoutTimer;
+    QString m_deviceDescriptionLocation;
+    QPointer<QNetworkReply> m_descriptionReply;
+    bool m_forceStopped = false;
+};
