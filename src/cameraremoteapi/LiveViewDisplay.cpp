@@ -1,0 +1,408 @@
+#include "LiveViewDisplay.h"
+
+#include "Device.h"
+#include "DeviceUtil.h"
+#include "Logging.h"
+#include "NetworkAccess.h"
+#include "event/LiveViewResponseStatusEvent.h"
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTransform>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The camera names the stream; anything but an HTTP address (a local file, say) is
+// refused like a failed start.
+bool isStreamAddress(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+} // namespace
+
+LiveViewDisplay::LiveViewDisplay(QObject *parent)
+    : QObject(parent)
+{
+    // One worker: at most one picture is decoded per tick, and a covered layer has two
+    // ticks to finish.
+    m_decoder.setMaxThreadCount(1);
+
+    m_liveViewResponseStatusBadLimitTimer.setInterval(LIVEVIEW_RESPONSE_STATUS_BAD_LIMIT);
+    connect(&m_liveViewResponseStatusBadLimitTimer, &QTimer::timeout, this,
+            [this] { reportStatus(LiveViewResponseStatusEvent::WAITING); });
+
+    m_liveViewStartRetryTimer.setSingleShot(true);
+    m_liveViewStartRetryTimer.setInterval(LIVE_VIEW_START_RETRY_TIME);
+    connect(&m_liveViewStartRetryTimer, &QTimer::timeout, this, [this] {
+        qCDebug(lcLiveView) << "LiveViewDisplay.onLiveViewStartRetryTimer";
+        if (m_forceStopped)
+            return forceStop();
+        startLiveView();
+    });
+
+    m_liveViewStreamForceTimeoutTimer.setSingleShot(true);
+    m_liveViewStreamForceTimeoutTimer.setInterval(LIVE_VIEW_STREAM_FORCE_TIMEOUT_TIME);
+    connect(&m_liveViewStreamForceTimeoutTimer, &QTimer::timeout, this, [this] {
+        qCDebug(lcLiveView) << "LiveViewDisplay.onLiveViewStreamForceTimeout";
+        if (m_forceStopped)
+            return forceStop();
+        restart();
+    });
+
+    connect(&m_jpegRefreshTimer, &QTimer::timeout, this, &LiveViewDisplay::onJpegRefresh);
+}
+
+LiveViewDisplay::~LiveViewDisplay()
+{
+    stop();
+    m_decoder.clear();
+    m_decoder.waitForDone();
+}
+
+void LiveViewDisplay::init(Device *device)
+{
+    qCDebug(lcLiveView) << "LiveViewDisplay.init";
+    m_refreshInterval = DeviceUtil::jpegRefreshInterval();
+    m_forceStopped = false;
+    if (m_device != device) {
+        disconnect(m_startLiveviewListening);
+        m_device = device;
+    }
+}
+
+void LiveViewDisplay::startLiveView()
+{
+    qCDebug(lcLiveView) << "LiveViewDisplay.startLiveView";
+    if (m_forceStopped)
+        return forceStop();
+    if (!m_device) {
+        qCWarning(lcLiveView) << "LiveViewDisplay.startLiveView without a device";
+        return;
+    }
+    reportStatus(LiveViewResponseStatusEvent::WAITING);
+    if (!m_startLiveviewListening) {
+        m_startLiveviewListening = m_device->listenOnce(
+            QLatin1String(ApiCallEvent::START_LIVEVIEW), this, [this](const ApiCallEvent &event) {
+                m_startLiveviewListening = {};
+                const QString address
+                    = event.success ? event.result().toArray().at(0).toString() : QString();
+                onStartLiveview(event.success, address);
+            });
+    }
+    m_liveViewResponseStatusBadLimitTimer.start();
+    m_device->startLiveview();
+}
+
+void LiveViewDisplay::onStartLiveview(bool success, const QString &address)
+{
+    qCDebug(lcLiveView).noquote() << "LiveViewDisplay.onStartLiveview " + address;
+    if (m_forceStopped)
+        return forceStop();
+    const QUrl url(address);
+    if (success && isStreamAddress(url)) {
+        openStream(url);
+        return;
+    }
+    m_liveViewStartRetryTimer.start();
+}
+
+void LiveViewDisplay::openStream(const QUrl &url)
+{
+    if (m_forceStopped)
+        return forceStop();
+    // Every stream is read from its first byte, also after a restart mid-packet.
+    m_loadedStepNumber = LOADED_NOTHING;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(LIVE_VIEW_STREAM_TIMEOUT);
+    QNetworkReply *reply = networkAccessManager()->get(request);
+    reply->setParent(this);
+    m_liveViewUrlStream = reply;
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readStream(reply); });
+    connect(reply, &QNetworkReply::finished, this, &LiveViewDisplay::onStreamFinished);
+    if (!m_liveViewStreamForceTimeoutTimer.isActive())
+        m_liveViewStreamForceTimeoutTimer.start();
+}
+
+void LiveViewDisplay::onStreamFinished()
+{
+    // A transport error, the idle time-out, or the camera ending the stream: the live
+    // view must not stay dead in either case.
+    qCDebug(lcLiveView).noquote() << "LiveViewDisplay.onStreamFinished "
+            + (m_liveViewUrlStream ? m_liveViewUrlStream->errorString() : QString());
+    if (m_forceStopped)
+        return forceStop();
+    restart();
+}
+
+void LiveViewDisplay::readStream(QIODevice *stream)
+{
+    if (m_forceStopped)
+        return forceStop();
+    m_liveViewStreamForceTimeoutTimer.stop();
+    if (!stream || !stream->isOpen())
+        return;
+    // Every complete packet that is there: taking one per arrival would let a burst
+    // leave a growing backlog behind the picture.
+    while (takeStep(stream)) { }
+}
+
+bool LiveViewDisplay::takeStep(QIODevice *stream)
+{
+    const qint64 available = stream->bytesAvailable();
+    switch (m_loadedStepNumber) {
+    case LOADED_NOTHING: {
+        if (available < COMMON_HEADER_SIZE)
+            return false;
+        stream->read(m_commonHeader.data(), COMMON_HEADER_SIZE);
+        const auto *h = reinterpret_cast<const uchar *>(m_commonHeader.data());
+        if (h[0] != 0xFF || h[1] != 0x01) {
+            qCDebug(lcLiveView) << "LiveViewDisplay.Common Header is strange";
+            restart();
+            return false;
+        }
+        m_loadedStepNumber = LOADED_COMMON_HEADER;
+        return true;
+    }
+    case LOADED_COMMON_HEADER: {
+        if (available < PAYLOAD_HEADER_SIZE)
+            return false;
+        stream->read(m_payloadHeader.data(), PAYLOAD_HEADER_SIZE);
+        const auto *h = reinterpret_cast<const uchar *>(m_payloadHeader.data());
+        if (h[0] != 0x24 || h[1] != 0x35 || h[2] != 0x68 || h[3] != 0x79) {
+            qCDebug(lcLiveView) << "LiveViewDisplay.Payload Header is strange";
+            restart();
+            return false;
+        }
+        m_jpegSize = h[4] * 65536 + h[5] * 256 + h[6];
+        m_paddingSize = h[7];
+        m_loadedStepNumber = LOADED_PAYLOAD_HEADER;
+        return true;
+    }
+    case LOADED_PAYLOAD_HEADER:
+        if (available < m_jpegSize)
+            return false;
+        // Refilled in place: resize keeps the capacity of earlier pictures.
+        m_jpegData.resize(m_jpegSize);
+        if (m_jpegSize != 0) {
+            stream->read(m_jpegData.data(), m_jpegSize);
+            reportStatus(LiveViewResponseStatusEvent::OK);
+            if (m_forceStopped)
+                return false;
+            if (m_liveViewResponseStatusBadLimitTimer.isActive())
+                m_liveViewResponseStatusBadLimitTimer.start();
+        }
+        m_loadedStepNumber = LOADED_JPEG_DATA;
+        return true;
+    case LOADED_JPEG_DATA:
+        if (available < m_paddingSize)
+            return false;
+        stream->skip(m_paddingSize);
+        if (!m_jpegRefreshTimer.isActive()) {
+            m_jpegRefreshTimer.setInterval(m_refreshInterval);
+            m_jpegRefreshTimer.start();
+        }
+        m_loadedStepNumber = LOADED_NOTHING;
+        return true;
+    }
+    return false;
+}
+
+void LiveViewDisplay::restart()
+{
+    stop();
+    startLiveView();
+}
+
+void LiveViewDisplay::stop()
+{
+    m_liveViewStreamForceTimeoutTimer.stop();
+    m_liveViewStartRetryTimer.stop();
+    m_liveViewResponseStatusBadLimitTimer.stop();
+    m_jpegRefreshTimer.stop();
+    disconnect(m_startLiveviewListening);
+    m_startLiveviewListening = {};
+    if (QNetworkReply *reply = std::exchange(m_liveViewUrlStream, nullptr)) {
+        reply->disconnect(this);
+        if (reply->isRunning())
+            reply->abort();
+        reply->deleteLater();
+    }
+    if (m_device)
+        m_device->stopLiveview();
+}
+
+void LiveViewDisplay::forceStop()
+{
+    qCDebug(lcLiveView) << "LiveViewDisplay.forceStop";
+    setGridON(false);
+    m_forceStopped = true;
+    if (m_device)
+        m_device->forceStop();
+    stop();
+    for (int i = 0; i < 3; ++i) {
+        ++m_layerGeneration[i];
+        m_layers[i] = Layer();
+    }
+    Q_EMIT displayChanged();
+}
+
+void LiveViewDisplay::reportStatus(const char *status)
+{
+    Q_EMIT liveViewResponseStatusUpdate(QLatin1String(status));
+}
+
+// --- display -------------------------------------------------------------------------
+
+void LiveViewDisplay::onJpegRefresh()
+{
+    if (m_forceStopped)
+        return forceStop();
+    resourceLayer(m_order[2], m_jpegData);
+    m_order = {m_order[1], m_order[2], m_order[0]}; // the bottom layer comes to the top
+    updateGrid();
+    Q_EMIT displayChanged();
+}
+
+void LiveViewDisplay::resourceLayer(int index, const QByteArray &bytes)
+{
+    Layer &layer = m_layers[index];
+    const quint64 generation = ++m_layerGeneration[index];
+    layer.picture = QImage();
+    // The layer's own buffer is reused unless a decode still reads the old bytes.
+    if (!layer.source.isDetached())
+        layer.source = QByteArray();
+    layer.source.resize(bytes.size());
+    if (bytes.isEmpty())
+        return;
+    std::memcpy(layer.source.data(), bytes.constData(), bytes.size());
+    m_decoder.start([this, index, generation, jpeg = layer.source] {
+        if (m_layerGeneration[index].load() != generation)
+            return;
+        const QImage picture = QImage::fromData(jpeg, "JPEG");
+        QMetaObject::invokeMethod(
+            this, [this, index, generation, picture] { onDecoded(index, generation, picture); },
+            Qt::QueuedConnection);
+    });
+}
+
+void LiveViewDisplay::onDecoded(int index, quint64 generation, const QImage &picture)
+{
+    if (m_forceStopped || m_layerGeneration[index].load() != generation)
+        return;
+    m_layers[index].picture = picture;
+    if (visibleLayer() == index)
+        Q_EMIT displayChanged();
+}
+
+int LiveViewDisplay::visibleLayer() const
+{
+    for (int i = 2; i >= 0; --i) {
+        if (!m_layers[m_order[i]].picture.isNull())
+            return m_order[i];
+    }
+    return -1;
+}
+
+void LiveViewDisplay::setJpegScaleModeToLetterBox()
+{
+    if (m_scaleMode == ScaleMode::LetterBox)
+        return;
+    m_scaleMode = ScaleMode::LetterBox;
+    updateGrid();
+    Q_EMIT scaleModeChanged();
+    Q_EMIT displayChanged();
+}
+
+void LiveViewDisplay::setJpegScaleModeToZoom()
+{
+    if (m_scaleMode == ScaleMode::Zoom)
+        return;
+    m_scaleMode = ScaleMode::Zoom;
+    updateGrid();
+    Q_EMIT scaleModeChanged();
+    Q_EMIT displayChanged();
+}
+
+void LiveViewDisplay::setGridON(bool on)
+{
+    if (m_gridON == on)
+        return;
+    m_gridON = on;
+    updateGrid();
+    Q_EMIT gridONChanged();
+    Q_EMIT displayChanged();
+}
+
+void LiveViewDisplay::setGeometry(QSizeF size, int rotation)
+{
+    if (m_size == size && m_rotation == rotation)
+        return;
+    m_size = size;
+    m_rotation = rotation;
+    updateGrid();
+    Q_EMIT displayChanged();
+}
+
+void LiveViewDisplay::setDevicePixelRatio(qreal ratio)
+{
+    if (ratio <= 0 || qFuzzyCompare(m_devicePixelRatio, ratio))
+        return;
+    m_devicePixelRatio = ratio;
+    updateGrid();
+    Q_EMIT displayChanged();
+}
+
+QRectF LiveViewDisplay::pictureRect(QSize pictureSize) const
+{
+    if (pictureSize.isEmpty() || m_size.isEmpty())
+        return {};
+    const qreal sx = m_size.width() / pictureSize.width();
+    const qreal sy = m_size.height() / pictureSize.height();
+    const qreal scale = m_scaleMode == ScaleMode::LetterBox ? std::min(sx, sy) : std::max(sx, sy);
+    const QSizeF drawn(pictureSize.width() * scale, pictureSize.height() * scale);
+    return {QPointF((m_size.width() - drawn.width()) / 2, (m_size.height() - drawn.height()) / 2),
+            drawn};
+}
+
+void LiveViewDisplay::updateGrid()
+{
+    if (!m_gridON)
+        return;
+    const int visible = visibleLayer();
+    if (visible < 0)
+        return;
+    const QRectF local = pictureRect(m_layers[visible].picture.size());
+    if (local.isEmpty())
+        return;
+    // The picture's bounds on the screen, in device pixels. The turned display covers
+    // its parent, so its centre sits at the centre of the parent.
+    const bool quarterTurn = m_rotation == 90 || m_rotation == -90;
+    const QSizeF parent = quarterTurn ? m_size.transposed() : m_size;
+    QTransform toParent;
+    toParent.translate(parent.width() / 2, parent.height() / 2);
+    toParent.rotate(m_rotation);
+    toParent.translate(-m_size.width() / 2, -m_size.height() / 2);
+    const QRectF onScreen = (toParent * QTransform::fromScale(m_devicePixelRatio,
+                                                              m_devicePixelRatio))
+                                .mapRect(local);
+    const QRectF bounds = quarterTurn
+        ? QRectF(onScreen.y(), onScreen.x(), onScreen.height(), onScreen.width())
+        : onScreen;
+    if (bounds == m_gridBounds)
+        return;
+    m_gridBounds = bounds;
+
+    const qreal k = 1.0 / m_devicePixelRatio; // device pixels to layout units
+    const qreal x = bounds.x(), y = bounds.y(), w = bounds.width(), h = bounds.height();
+    const auto horizontal = [&](qreal at) { return QLineF(x * k, at * k, (x + w) * k, at * k); };
+    const auto vertical = [&](qreal at) { return QLineF(at * k, y * k, at * k, (y + h) * k); };
+    m_grid.hLine1 = horizontal(y + h * 0.333333);
+    m_grid.hLine2 = horizontal(y + h * 0.666667);
+    m_grid.vLine1 = vertical(x + w * 0.333333);
+    m_grid.vLine2 = vertical(x + w * 0.666667);
+}

@@ -1,0 +1,155 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QLineF>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QThreadPool>
+#include <QTimer>
+#include <array>
+#include <atomic>
+
+class Device;
+class QIODevice;
+class QNetworkReply;
+
+// The camera's live view: asks the camera to start it, cuts the streamed packets
+// (8-byte common header, 128-byte payload header, JPEG, padding) into a frame buffer
+// that always holds the newest JPEG, and every refresh tick hands that JPEG to one of
+// three stacked picture layers for decoding. Reports "OK" per picture, "WAITING" at
+// every start and every 500 ms without a picture; it restarts itself on every fault.
+//
+//   idle --startLiveView--> starting --answer with an address--> opening --bytes--> streaming
+//   starting --failed (or no address)--> 1000 ms --> starting
+//   opening --no byte for 6000 ms--> restart       streaming --> restart on: transport
+//   error, 5000 ms without data, end of stream, bad common or payload header
+//   restart = Stop (stopLiveview sent) then at once Start
+//   any --forceStop--> idle: nothing sent, the display blank, every late handler only
+//   repeats the stop; init + startLiveView leave it
+//
+// The layers rotate each tick (the top one takes the new bytes, the bottom one comes to
+// the top), so a picture is decoded while covered and shows two ticks later. Decoding
+// runs on a worker thread; its result comes back queued, and one for a layer that was
+// given new bytes meanwhile is dropped.
+class LiveViewDisplay : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int JPEG_REFRESH_INTERVAL = 100;
+    static constexpr int LIVEVIEW_RESPONSE_STATUS_BAD_LIMIT = 500;
+    static constexpr int LIVE_VIEW_STREAM_TIMEOUT = 5000;
+    static constexpr int LIVE_VIEW_STREAM_FORCE_TIMEOUT_TIME = 6000;
+    static constexpr int LIVE_VIEW_START_RETRY_TIME = 1000;
+    static constexpr int COMMON_HEADER_SIZE = 8;
+    static constexpr int PAYLOAD_HEADER_SIZE = 128;
+
+    enum LoadedStep {
+        LOADED_NOTHING = 0,
+        LOADED_COMMON_HEADER = 1,
+        LOADED_PAYLOAD_HEADER = 2,
+        LOADED_JPEG_DATA = 3,
+    };
+    enum class ScaleMode { LetterBox, Zoom };
+
+    struct Layer
+    {
+        QByteArray source; // the JPEG bytes it was last given; empty: no picture
+        QImage picture;    // null until decoded
+    };
+    // Framing grid lines in the display's own layout units.
+    struct Grid
+    {
+        QLineF hLine1, hLine2, vLine1, vLine2;
+    };
+
+    explicit LiveViewDisplay(QObject *parent = nullptr);
+    ~LiveViewDisplay() override;
+
+    void init(Device *device);
+    void startLiveView();
+    void forceStop();
+    bool isForceStopped() const { return m_forceStopped; }
+
+    // The newest complete JPEG; refilled in place when the next one completes.
+    const QByteArray &getJpegByteArray() const { return m_jpegData; }
+    LoadedStep loadedStepNumber() const { return m_loadedStepNumber; }
+    // The bytes-arrive step: takes every complete packet `stream` holds, in order. The
+    // stream reply feeds it; a recorded stream may be fed directly.
+    void readStream(QIODevice *stream);
+
+    void setJpegScaleModeToLetterBox();
+    void setJpegScaleModeToZoom();
+    ScaleMode scaleMode() const { return m_scaleMode; }
+    bool gridON() const { return m_gridON; }
+    void setGridON(bool on);
+
+    // Where the display stands: its size in layout units and its turn (0, 90, 180, -90)
+    // about its centre; turned, it covers its parent exactly.
+    void setGeometry(QSizeF size, int rotation);
+    QSizeF size() const { return m_size; }
+    int rotation() const { return m_rotation; }
+    // Device pixels per layout unit of the screen it is shown on.
+    void setDevicePixelRatio(qreal ratio);
+    // Where a picture of `pictureSize` is drawn inside the display, after scaling.
+    QRectF pictureRect(QSize pictureSize) const;
+
+    const Layer &layer(int index) const { return m_layers[index]; }
+    int topLayer() const { return m_order[2]; }
+    // The topmost layer with a decoded picture (an empty layer lets the one below show
+    // through); -1 when the display is blank.
+    int visibleLayer() const;
+    const Grid &grid() const { return m_grid; }
+
+Q_SIGNALS:
+    void liveViewResponseStatusUpdate(const QString &status);
+    void gridONChanged();
+    void scaleModeChanged();
+    // The picture to show, or the grid, may have changed.
+    void displayChanged();
+
+private:
+    void stop();
+    void restart();
+    void reportStatus(const char *status);
+    void onStartLiveview(bool success, const QString &address);
+    void openStream(const QUrl &url);
+    void onStreamFinished();
+    bool takeStep(QIODevice *stream);
+    void onJpegRefresh();
+    void onDecoded(int index, quint64 generation, const QImage &picture);
+    void resourceLayer(int index, const QByteArray &bytes);
+    void updateGrid();
+
+    QPointer<Device> m_device;
+    bool m_forceStopped = false;
+    QMetaObject::Connection m_startLiveviewListening;
+    QNetworkReply *m_liveViewUrlStream = nullptr;
+
+    LoadedStep m_loadedStepNumber = LOADED_NOTHING;
+    std::array<char, COMMON_HEADER_SIZE> m_commonHeader{};
+    std::array<char, PAYLOAD_HEADER_SIZE> m_payloadHeader{};
+    QByteArray m_jpegData;
+    int m_jpegSize = 0;
+    int m_paddingSize = 0;
+    int m_refreshInterval = JPEG_REFRESH_INTERVAL;
+
+    QTimer m_liveViewResponseStatusBadLimitTimer;
+    QTimer m_liveViewStartRetryTimer;
+    QTimer m_liveViewStreamForceTimeoutTimer;
+    QTimer m_jpegRefreshTimer;
+
+    std::array<Layer, 3> m_layers;
+    // Bumped whenever a layer is given new bytes; read by the decoder to skip stale work.
+    std::array<std::atomic<quint64>, 3> m_layerGeneration{};
+    std::array<int, 3> m_order{0, 1, 2}; // bottom to top
+    QThreadPool m_decoder;
+
+    ScaleMode m_scaleMode = ScaleMode::LetterBox;
+    bool m_gridON = false;
+    QSizeF m_size;
+    int m_rotation = 0;
+    qreal m_devicePixelRatio = 1.0;
+    QRectF m_gridBounds{-1, -1, -1, -1};
+    Grid m_grid;
+};
