@@ -1,0 +1,59 @@
+#pragma once
+#include "cameraremoteapi/Device.h"
+#include "cameraremoteapi/LiveViewDisplay.h"
+
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+class LiveViewDisplayItem;
+
+// The live view panel behind the shooting screens: holds the live view display, keeps
+// it sized to the panel and turns it in steps of 90 degrees about its centre, so the
+// turned display always covers the panel exactly. The rotation lives in the display
+// (0, 90, 180, -90) and survives stops and restarts of the live view.
+class LiveView : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int displayRotation READ displayRotation NOTIFY displayRotationChanged)
+    Q_PROPERTY(bool gridON READ gridON NOTIFY gridONChanged)
+public:
+    static constexpr const char *ROTATION_NORMAL = "ROTATION_NORMAL";
+    static constexpr const char *ROTATION_RIGHT = "ROTATION_RIGHT";
+    static constexpr const char *ROTATION_UPSIDE_DOWN = "ROTATION_UPSIDE_DOWN";
+    static constexpr const char *ROTATION_LEFT = "ROTATION_LEFT";
+
+    explicit LiveView(QQuickItem *parent = nullptr);
+    ~LiveView() override;
+
+    Q_INVOKABLE void startLiveView(Device *device);
+    Q_INVOKABLE void forceStop();
+    Q_INVOKABLE void rotateClockWise();
+    Q_INVOKABLE void rotateToNormal();
+    Q_INVOKABLE void setLiveViewScaleModeToLetterBox();
+    Q_INVOKABLE void setLiveViewScaleModeToZoom();
+    Q_INVOKABLE void showOrHideGrid();
+    Q_INVOKABLE void hideGrid();
+    // The display's frame buffer: the newest complete JPEG (copy it to keep it).
+    const QByteArray &getJpegByteArray() const { return m_liveViewDisplay.getJpegByteArray(); }
+
+    int displayRotation() const;
+    bool gridON() const { return m_liveViewDisplay.gridON(); }
+    LiveViewDisplay *liveViewDisplay() { return &m_liveViewDisplay; }
+    QQuickItem *displayItem() const;
+
+Q_SIGNALS:
+    void liveViewResponseStatusUpdate(const QString &status);
+    void displayRotationChanged();
+    void gridONChanged();
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    void rotate(const char *name);
+    void applySizingRule();
+
+    LiveViewDisplay m_liveViewDisplay;
+    LiveViewDisplayItem *m_displayItem;
+};
