@@ -1,0 +1,35 @@
+#pragma once
+#include "PickerButton.h"
+
+// Exposure compensation picker: one item per compensation index from the camera's
+// maximum down to its minimum, labelled in EV. Its item list is also the value list
+// that the bracketing series of the bracketing mode steps through.
+class EVButton : public PickerButton
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by its mode")
+public:
+    // A range wider than this is not a camera's; such a status is left unused.
+    static constexpr int MAX_ITEM_COUNT = 1000;
+
+    explicit EVButton(SorvaneAndroid *app, QObject *parent = nullptr);
+
+    // The compensation of `index` in EV ("+0.7", "0.0", "-1.5"); empty for an unknown step.
+    static QString createEVLabel(int index, const QString &stepIndex);
+
+public Q_SLOTS:
+    void showOrHide();
+    // Rebuilds the list when the camera's range or step changed and the pop-up is shut.
+    void updateEVList();
+
+protected:
+    void buildList() override { updateEVList(); }
+    std::optional<QString> currentValue(const DeviceStatus &status) const override;
+    void sendSetCall(Device &device, const QString &value) override;
+
+private:
+    QString m_lastMax;
+    QString m_lastMin;
+    QString m_lastStepIndex;
+};

@@ -1,0 +1,40 @@
+#include "ISOButton.h"
+
+#include "SorvaneAndroid.h"
+
+ISOButton::ISOButton(SorvaneAndroid *app, QObject *parent)
+    : PickerButton(app, QStringLiteral("ISO"), ApiCallEvent::SET_ISO_SPEED_RATE, false, parent)
+{
+    showOrHide();
+    updateIsoList();
+}
+
+void ISOButton::showOrHide()
+{
+    const DeviceStatus *s = status();
+    setVisible(s && s->isApiAvailable(QLatin1String(ApiCallEvent::SET_ISO_SPEED_RATE)));
+}
+
+void ISOButton::updateIsoList()
+{
+    const DeviceStatus *s = status();
+    const auto candidates = s ? s->isoSpeedRateCandidates() : std::nullopt;
+    if (!candidates || candidates->trimmed().isEmpty() || *candidates == m_lastCandidates
+        || isPopupOpen())
+        return;
+    QList<PickerItem> items;
+    for (const QString &candidate : candidates->split(QLatin1Char(',')))
+        items.append({candidate, candidate});
+    setItems(items);
+    m_lastCandidates = *candidates;
+}
+
+std::optional<QString> ISOButton::currentValue(const DeviceStatus &status) const
+{
+    return status.currentIsoSpeedRate();
+}
+
+void ISOButton::sendSetCall(Device &device, const QString &value)
+{
+    device.setIsoSpeedRate(value);
+}

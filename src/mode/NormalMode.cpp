@@ -1,0 +1,202 @@
+#include "NormalMode.h"
+
+#include "SorvaneAndroid.h"
+#include "UiLogging.h"
+#include "cameraremoteapi/example/ZoomButton.h"
+#include "component/EVButton.h"
+#include "component/ExposureModeButton.h"
+#include "component/I18n.h"
+#include "component/ISOButton.h"
+#include "component/MobileShootButton.h"
+#include "component/WBButton.h"
+#include "event/VolumeButtonEvent.h"
+
+NormalMode::NormalMode(SorvaneAndroid *app, QObject *parent)
+    : QObject(parent)
+    , m_app(app)
+    , m_shootButton(new MobileShootButton(app, this))
+    , m_zoomInButton(new ZoomButton(app, this))
+    , m_zoomOutButton(new ZoomButton(app, this))
+    , m_exposureModeButton(new ExposureModeButton(app, this))
+    , m_evButton(new EVButton(app, this))
+    , m_isoButton(new ISOButton(app, this))
+    , m_wbButton(new WBButton(app, this))
+{
+    m_zoomOutButton->setZoomDirectionIsIn(false);
+    m_exposureModeButton->setCaption(I18n::text(QStringLiteral("EXPOSURE_MODE_BUTTON")));
+    connect(m_shootButton, &MobileShootButton::alertRequested, this, &NormalMode::alertRequested);
+    for (PickerButton *picker : std::initializer_list<PickerButton *> {
+             m_exposureModeButton, m_evButton, m_isoButton, m_wbButton})
+        connect(picker, &PickerButton::alertRequested, this, &NormalMode::alertRequested);
+    placePickers();
+    listenForStatus();
+}
+
+QString NormalMode::modeName() const
+{
+    return I18n::text(QStringLiteral("NORMAL"));
+}
+
+QStringList NormalMode::upperRightLabelOrder() const
+{
+    QStringList order {QStringLiteral("currentExposureModeLabel"),
+                       QStringLiteral("currentExposureCompensationLabel"),
+                       QStringLiteral("currentISOLabel")};
+    order.insert(m_viewState == QLatin1String(PORTRAIT) ? 0 : 3, QStringLiteral("modeLabel"));
+    return order;
+}
+
+void NormalMode::listenForStatus()
+{
+    disconnect(m_statusConnection);
+    Device *device = m_app->device();
+    if (!device)
+        return;
+    m_statusConnection = device->listen(QLatin1String(ApiCallEvent::GET_EVENT), this,
+                                        [this](const ApiCallEvent &) { onGetEvent(); });
+}
+
+void NormalMode::enableShootButton()
+{
+    qCDebug(lcMode) << "NormalMode.enableShootButton";
+    m_shootButton->reset();
+    listenForStatus();
+    if (m_hideParts) {
+        // The parts come back with the flag, and the root view's buttons with them.
+        setHideParts(false);
+        updatePartsVisibility();
+        Q_EMIT showHidePartsRequested(false);
+    }
+    updateLabels();
+}
+
+void NormalMode::forceStop()
+{
+    qCDebug(lcMode) << "NormalMode.forceStop";
+    disconnect(m_statusConnection);
+    m_zoomInButton->forceStop();
+    m_zoomOutButton->forceStop();
+}
+
+void NormalMode::onGetEvent()
+{
+    updatePartsVisibility();
+    updateLabels();
+    m_evButton->updateEVList();
+    m_isoButton->updateIsoList();
+}
+
+void NormalMode::onVolumeButtonEvent(const QString &type)
+{
+    if (type != QLatin1String(VolumeButtonEvent::VOLUME_UP_BUTTON_DOWN))
+        return;
+    qCDebug(lcMode) << "NormalMode.onVolumeUpButtonDown";
+    if (m_shootButton->isEnabled())
+        m_shootButton->click();
+}
+
+void NormalMode::onDisplayPartsButtonTapped()
+{
+    setHideParts(!m_hideParts);
+    updatePartsVisibility();
+    Q_EMIT showHidePartsRequested(m_hideParts);
+}
+
+void NormalMode::setHideParts(bool hide)
+{
+    if (m_hideParts == hide)
+        return;
+    m_hideParts = hide;
+    Q_EMIT hidePartsChanged();
+}
+
+void NormalMode::setLabelVisibility(bool exposureMode, bool ev, bool iso)
+{
+    if (m_exposureModeLabelVisible == exposureMode && m_evLabelVisible == ev
+        && m_isoLabelVisible == iso)
+        return;
+    m_exposureModeLabelVisible = exposureMode;
+    m_evLabelVisible = ev;
+    m_isoLabelVisible = iso;
+    Q_EMIT labelVisibilityChanged();
+}
+
+void NormalMode::updatePartsVisibility()
+{
+    if (m_hideParts) {
+        for (PickerButton *picker : std::initializer_list<PickerButton *> {
+                 m_exposureModeButton, m_evButton, m_isoButton, m_wbButton})
+            picker->setVisible(false);
+        setLabelVisibility(false, false, false);
+        return;
+    }
+    m_exposureModeButton->setVisible(true);
+    m_evButton->showOrHide();
+    m_isoButton->showOrHide();
+    m_wbButton->showOrHide();
+    Device *device = m_app->device();
+    const DeviceStatus *status = device ? device->status() : nullptr;
+    setLabelVisibility(
+        true,
+        status && status->isApiAvailable(QLatin1String(ApiCallEvent::SET_EXPOSURE_COMPENSATION)),
+        status && status->isApiAvailable(QLatin1String(ApiCallEvent::SET_ISO_SPEED_RATE)));
+}
+
+void NormalMode::updateLabels()
+{
+    Device *device = m_app->device();
+    const DeviceStatus *status = device ? device->status() : nullptr;
+    if (!status)
+        return;
+    QString exposureMode;
+    if (const auto mode = status->currentExposureMode())
+        exposureMode = ExposureModeButton::geti18nExposureMode(*mode);
+    QString iso = m_isoLabel;
+    if (const auto current = status->currentIsoSpeedRate())
+        iso = QStringLiteral("ISO=") + *current;
+    QString ev = m_evLabel;
+    const auto compensation = status->currentExposureCompensation();
+    const auto stepIndex = status->stepIndexOfExposureCompensation();
+    bool isIndex = false;
+    const int index = compensation ? compensation->toInt(&isIndex) : 0;
+    if (isIndex && stepIndex)
+        ev = QStringLiteral("EV=") + EVButton::createEVLabel(index, *stepIndex);
+    if (exposureMode == m_exposureModeLabel && iso == m_isoLabel && ev == m_evLabel)
+        return;
+    m_exposureModeLabel = exposureMode;
+    m_isoLabel = iso;
+    m_evLabel = ev;
+    Q_EMIT labelsChanged();
+}
+
+void NormalMode::resize(qreal width, qreal height)
+{
+    const QString state = QLatin1String(width < height ? PORTRAIT : LANDSCAPE);
+    if (m_viewState != state) {
+        m_viewState = state;
+        Q_EMIT viewStateChanged();
+    }
+    for (PickerButton *picker : std::initializer_list<PickerButton *> {
+             m_exposureModeButton, m_evButton, m_isoButton, m_wbButton})
+        picker->resize(width, height);
+    placePickers();
+    updatePartsVisibility();
+}
+
+void NormalMode::placePickers()
+{
+    const bool portrait = m_viewState == QLatin1String(PORTRAIT);
+    QList<QObject *> &target = portrait ? m_portraitGroup : m_landscapeGroup;
+    QList<QObject *> &other = portrait ? m_landscapeGroup : m_portraitGroup;
+    if (other.isEmpty() && !target.isEmpty())
+        return;
+    other.clear();
+    if (target.isEmpty()) {
+        target = {m_evButton, m_isoButton, m_wbButton};
+        // Their faces are rebuilt in the other group; an open pop-up goes with them.
+        m_evButton->closePopup();
+        m_isoButton->closePopup();
+        m_wbButton->closePopup();
+    }
+    Q_EMIT pickerGroupsChanged();
+}
