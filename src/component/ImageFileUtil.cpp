@@ -1,0 +1,84 @@
+#include "ImageFileUtil.h"
+
+#include "DateUtil.h"
+#include "FixedValues.h"
+#include "PlatformLogging.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+namespace {
+// A name from outside must stay a plain name inside the folder.
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+// NewOnly makes taking the name and creating the file one step, so a picture saved at the
+// same moment elsewhere is never overwritten.
+bool openNew(QFile &file)
+{
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
+
+bool writeAll(QFile &file, const QByteArray &bytes)
+{
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (written && file.error() == QFileDevice::NoError)
+        return true;
+    qCWarning(lcSetting) << "ImageFileUtil.saveByteArray: cannot write" << file.fileName()
+                         << file.errorString();
+    file.remove();
+    return false;
+}
+} // namespace
+
+std::optional<QString> ImageFileUtil::saveByteArray(const QByteArray &bytes, bool isJpeg,
+                                                    const std::optional<QString> &toDirectory,
+                                                    const std::optional<QString> &fileName)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    if (fileName && !isPlainFileName(*fileName)) {
+        qCWarning(lcSetting) << "ImageFileUtil.saveByteArray: refused file name" << *fileName;
+        return std::nullopt;
+    }
+    const QString folder = toDirectory ? *toDirectory : FixedValues::androidImageSaveDirectory();
+    if (!QDir().mkpath(folder)) {
+        qCWarning(lcSetting) << "ImageFileUtil.saveByteArray: cannot create" << folder;
+        return std::nullopt;
+    }
+    const QDir dir(folder);
+
+    if (fileName) {
+        QFile file(dir.filePath(*fileName));
+        if (!openNew(file)) {
+            qCWarning(lcSetting) << "ImageFileUtil.saveByteArray: cannot create" << file.fileName()
+                                 << file.errorString();
+            return std::nullopt;
+        }
+        return writeAll(file, bytes) ? std::optional<QString>(file.fileName()) : std::nullopt;
+    }
+
+    const QString extension = QLatin1String(isJpeg ? ".jpg" : ".png");
+    const QString base
+        = DateUtil::formatDate(QDateTime::currentDateTime(), QLatin1String(FILE_NAME_PATTERN));
+    for (int suffix = 0; suffix <= MAX_NAME_SUFFIX; ++suffix) {
+        const QString name = suffix == 0
+            ? base + extension
+            : base + QLatin1Char('_') + QString::number(suffix) + extension;
+        QFile file(dir.filePath(name));
+        if (openNew(file))
+            return writeAll(file, bytes) ? std::optional<QString>(file.fileName()) : std::nullopt;
+        if (!file.exists()) {
+            qCWarning(lcSetting) << "ImageFileUtil.saveByteArray: cannot create" << file.fileName()
+                                 << file.errorString();
+            return std::nullopt;
+        }
+    }
+    qCWarning(lcSetting) << "ImageFileUtil.saveByteArray: every name taken for" << base;
+    return std::nullopt;
+}
