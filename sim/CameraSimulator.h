@@ -64,6 +64,10 @@ struct SimulatorConfig
     int liveViewFps = 30;
     QSize liveViewSize = QSize(640, 480);
     int jpegQuality = 70;
+    int liveViewPaddingSize = 0; // padding bytes behind each JPEG (0-255)
+    // Answers as {"id": 1, "result": ...} instead of {"result": ..., "id": 1}; clients must
+    // not rely on member order, real cameras differ in it.
+    bool idMemberFirst = false;
 };
 
 // What was received, in order of arrival; the witness of what went over the wire.
@@ -169,6 +173,7 @@ public:
     int zoomPosition() const;
     int picturesTaken() const;
     QStringList availableApiList() const;
+    int liveViewStreamCount() const; // streams open now
 
     // The traffic log.
     QList<LogEntry> log() const;

@@ -1,0 +1,148 @@
+// The synthetic live view picture and the stream packet around it.
+#include "CameraSimulator.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QPainter>
+
+namespace camsim {
+
+namespace {
+
+const QByteArray STAMP_PREFIX = QByteArrayLiteral("camsim frame=");
+
+// Seven-segment masks (a b c d e f g = bits 0..6): digits need no fonts, so frames can be
+// drawn without a GUI application.
+constexpr int SEGMENTS[10] = {63, 6, 91, 79, 102, 109, 125, 7, 127, 111};
+
+void drawDigit(QPainter &p, int digit, const QRect &cell)
+{
+    const int w = cell.width();
+    const int h = cell.height();
+    const int t = std::max(1, w / 5);
+    const int x = cell.x();
+    const int y = cell.y();
+    const QRect segments[7] = {
+        {x, y, w, t}, // a
+        {x + w - t, y, t, h / 2}, // b
+        {x + w - t, y + h / 2, t, h / 2}, // c
+        {x, y + h - t, w, t}, // d
+        {x, y + h / 2, t, h / 2}, // e
+        {x, y, t, h / 2}, // f
+        {x, y + h / 2 - t / 2, w, t}, // g
+    };
+    for (int s = 0; s < 7; ++s) {
+        if (SEGMENTS[digit] & (1 << s))
+            p.fillRect(segments[s], QColor(255, 220, 0));
+    }
+}
+
+void appendBigEndian(QByteArray &out, quint32 value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+} // namespace
+
+QByteArray CameraSimulator::makeFrameJpeg(quint32 frameNumber, qint64 sendTimeMs, QSize size,
+                                          int quality)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(30, 40, 70));
+    {
+        QPainter p(&image);
+        // A bar that crosses the picture in 60 frames, so successive pictures differ.
+        const int barWidth = std::max(1, size.width() / 16);
+        const int barX = static_cast<int>((frameNumber % 60) * size.width() / 60);
+        p.fillRect(barX, 0, barWidth, size.height(), QColor(230, 230, 230));
+        const QString digits = QString::number(frameNumber);
+        const int n = static_cast<int>(digits.size());
+        // n cells and n-1 quarter-cell gaps fill 80% of the width, the digits 60% of the height.
+        const int cellWidth
+            = std::max(2, std::min(size.width() * 16 / (25 * n), size.height() * 3 / 10));
+        const int gap = cellWidth / 4;
+        const int total = n * cellWidth + (n - 1) * gap;
+        int x = (size.width() - total) / 2;
+        const int y = (size.height() - 2 * cellWidth) / 2;
+        for (QChar c : digits) {
+            drawDigit(p, c.digitValue(), QRect(x, y, cellWidth, 2 * cellWidth));
+            x += cellWidth + gap;
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", quality);
+
+    // The stamp goes into a comment segment right after SOI (and after JFIF's APP0, which
+    // decoders expect first).
+    int at = 2;
+    if (jpeg.size() > 6 && static_cast<uchar>(jpeg[2]) == 0xFF
+        && static_cast<uchar>(jpeg[3]) == 0xE0)
+        at = 4 + (static_cast<uchar>(jpeg[4]) << 8 | static_cast<uchar>(jpeg[5]));
+    const QByteArray text = STAMP_PREFIX + QByteArray::number(frameNumber)
+        + " sent=" + QByteArray::number(sendTimeMs);
+    QByteArray segment("\xFF\xFE", 2);
+    appendBigEndian(segment, static_cast<quint32>(text.size() + 2), 2);
+    segment += text;
+    jpeg.insert(at, segment);
+    return jpeg;
+}
+
+std::optional<FrameStamp> CameraSimulator::readFrameStamp(const QByteArray &jpeg)
+{
+    const auto byte = [&](qsizetype i) {
+        return static_cast<uchar>(jpeg[i]);
+    };
+    if (jpeg.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
+        return std::nullopt;
+    qsizetype pos = 2;
+    while (pos + 4 <= jpeg.size() && byte(pos) == 0xFF) {
+        const uchar marker = byte(pos + 1);
+        if (marker == 0xDA || marker == 0xD9)
+            break; // image data: no more header segments
+        const int length = byte(pos + 2) << 8 | byte(pos + 3);
+        if (length < 2)
+            break;
+        if (marker == 0xFE) {
+            const QByteArray text = jpeg.mid(pos + 4, length - 2);
+            if (text.startsWith(STAMP_PREFIX)) {
+                const QList<QByteArray> parts = text.mid(STAMP_PREFIX.size()).split(' ');
+                bool okFrame = false;
+                bool okTime = false;
+                FrameStamp stamp;
+                if (parts.size() == 2 && parts[1].startsWith("sent=")) {
+                    stamp.frameNumber = parts[0].toUInt(&okFrame);
+                    stamp.sendTimeMs = parts[1].mid(5).toLongLong(&okTime);
+                }
+                if (okFrame && okTime)
+                    return stamp;
+                return std::nullopt;
+            }
+        }
+        pos += 2 + length;
+    }
+    return std::nullopt;
+}
+
+QByteArray CameraSimulator::makePacket(quint16 sequence, const QByteArray &jpeg, int paddingSize)
+{
+    const int padding = std::clamp(paddingSize, 0, 255);
+    const auto jpegSize = static_cast<quint32>(std::min<qsizetype>(jpeg.size(), 0xFFFFFF));
+    QByteArray packet;
+    packet.reserve(136 + jpegSize + padding);
+    packet.append(static_cast<char>(0xFF));
+    packet.append(static_cast<char>(0x01));
+    appendBigEndian(packet, sequence, 2);
+    appendBigEndian(packet, static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()), 4);
+    packet.append("\x24\x35\x68\x79", 4);
+    appendBigEndian(packet, jpegSize, 3);
+    packet.append(static_cast<char>(padding));
+    packet.append(120, '\0');
+    packet.append(jpeg.constData(), jpegSize);
+    packet.append(padding, '\0');
+    return packet;
+}
+
+} // namespace camsim
