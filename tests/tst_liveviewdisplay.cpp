@@ -1,0 +1,393 @@
+#include "LiveViewTestCamera.h"
+#include "cameraremoteapi/LiveViewDisplay.h"
+
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QtTest>
+
+using camsim::ApiFault;
+using camsim::StreamFault;
+
+namespace {
+
+QStringList &liveViewLog()
+{
+    static QStringList lines;
+    return lines;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void captureLiveViewLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrcmp(context.category, "sorvane.liveview") == 0) {
+        liveViewLog().append(message);
+        return;
+    }
+    previousHandler(type, context, message);
+}
+
+StreamFault streamFault(StreamFault::Kind kind, int count = 1, int chunkBytes = 1)
+{
+    StreamFault fault;
+    fault.kind = kind;
+    fault.count = count;
+    fault.chunkBytes = chunkBytes;
+    return fault;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(StreamFault::Kind)
+Q_DECLARE_METATYPE(ApiFault::Kind)
+Q_DECLARE_METATYPE(LiveViewDisplay::LoadedStep)
+
+class TestLiveViewDisplay : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void streamsNewestPicture_data();
+    void streamsNewestPicture();
+    void zeroJpegEmptiesBufferAndSkipsPadding();
+    void badHeaderRestarts_data();
+    void badHeaderRestarts();
+    void streamEndRestarts_data();
+    void streamEndRestarts();
+    void stalledStreamRestartsFromFirstByte_data();
+    void stalledStreamRestartsFromFirstByte();
+    void streamWithoutFirstDataRestarts();
+    void failedStartRetried_data();
+    void failedStartRetried();
+    void startAnswerWithoutStreamRetried_data();
+    void startAnswerWithoutStreamRetried();
+    void forceStopSilencesAndBlanks();
+
+private:
+    bool startStreaming(int oks = 3);
+    // Clears the stream fault as soon as the camera is asked to stop the live view, so
+    // that the stream opened by the restart is a sound one.
+    void clearStreamFaultOnStop();
+
+    std::unique_ptr<LiveViewTestCamera> m_camera;
+    std::unique_ptr<LiveViewDisplay> m_display;
+    StatusRecord m_status;
+};
+
+void TestLiveViewDisplay::initTestCase()
+{
+    QVERIFY2(qEnvironmentVariable("SORVANE_IN_NETNS") == QLatin1String("1"),
+             "run inside scripts/netns.sh");
+    QLoggingCategory::setFilterRules(QStringLiteral("sorvane.liveview.debug=true"));
+    previousHandler = qInstallMessageHandler(captureLiveViewLog);
+}
+
+void TestLiveViewDisplay::init()
+{
+    m_camera = std::make_unique<LiveViewTestCamera>();
+    QVERIFY(m_camera->start());
+    m_display = std::make_unique<LiveViewDisplay>();
+    m_status = StatusRecord();
+    m_status.watch(m_display.get());
+    liveViewLog().clear();
+}
+
+void TestLiveViewDisplay::cleanup()
+{
+    m_display.reset();
+    m_camera.reset();
+}
+
+bool TestLiveViewDisplay::startStreaming(int oks)
+{
+    m_display->init(m_camera->device.get());
+    m_display->startLiveView();
+    return QTest::qWaitFor([&] { return m_status.oks() >= oks; }, 10000);
+}
+
+void TestLiveViewDisplay::clearStreamFaultOnStop()
+{
+    auto *sim = &m_camera->sim;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(sim, &camsim::CameraSimulator::received, this,
+                          [sim, connection](const camsim::LogEntry &entry) {
+                              if (entry.apiMethod != QLatin1String("stopLiveview"))
+                                  return;
+                              sim->setStreamFault(StreamFault());
+                              disconnect(*connection);
+                          });
+}
+
+void TestLiveViewDisplay::streamsNewestPicture_data()
+{
+    QTest::addColumn<StreamFault>("fault");
+    QTest::newRow("whole packets") << StreamFault();
+    QTest::newRow("split over many arrivals") << streamFault(StreamFault::Kind::Split, 1, 97);
+    QTest::newRow("burst of packets in one write") << streamFault(StreamFault::Kind::Burst, 15);
+}
+
+void TestLiveViewDisplay::streamsNewestPicture()
+{
+    QFETCH(StreamFault, fault);
+    quint32 lastSent = 0;
+    connect(&m_camera->sim, &camsim::CameraSimulator::framesSent, this,
+            [&](quint32 frame) { lastSent = frame; });
+    m_camera->sim.setStreamFault(fault);
+    QVERIFY(startStreaming(20));
+
+    // Each picture is whole when reported, and they come in order.
+    quint32 previous = 0;
+    for (const auto &report : m_status.since(0, LiveViewResponseStatusEvent::OK)) {
+        QVERIFY(report.frame);
+        QVERIFY2(report.frame->frameNumber > previous, "pictures out of order");
+        previous = report.frame->frameNumber;
+    }
+    // The frame buffer keeps up with the camera: a backlog left by several packets in
+    // one arrival would keep it many frames behind.
+    for (int i = 0; i < 10; ++i) {
+        QTest::qWait(37);
+        const auto inBuffer = camsim::CameraSimulator::readFrameStamp(m_display->getJpegByteArray());
+        QVERIFY(inBuffer);
+        QVERIFY2(lastSent - inBuffer->frameNumber <= 2,
+                 qPrintable(QStringLiteral("buffer holds %1, camera sent %2")
+                                .arg(inBuffer->frameNumber)
+                                .arg(lastSent)));
+    }
+    QVERIFY(!m_camera->firstTraffic(QStringLiteral("stopLiveview")));
+    // The pictures reach a layer decoded.
+    QTRY_VERIFY(m_display->visibleLayer() >= 0);
+    QCOMPARE(m_display->layer(m_display->visibleLayer()).picture.size(), QSize(640, 480));
+}
+
+void TestLiveViewDisplay::zeroJpegEmptiesBufferAndSkipsPadding()
+{
+    QVERIFY(startStreaming());
+    bool sawEmpty = false;
+    QTimer poll;
+    poll.setInterval(0);
+    connect(&poll, &QTimer::timeout, this,
+            [&] { sawEmpty = sawEmpty || m_display->getJpegByteArray().isEmpty(); });
+    poll.start();
+    const int oksBefore = m_status.oks();
+    m_camera->sim.setStreamFault(streamFault(StreamFault::Kind::ZeroJpeg));
+    QVERIFY(QTest::qWaitFor([&] { return sawEmpty && m_status.oks() >= oksBefore + 10; }, 5000));
+    // No "OK" for the empty packet, and the reader stayed in step behind its padding.
+    for (const auto &report : m_status.since(0, LiveViewResponseStatusEvent::OK))
+        QVERIFY(report.frame);
+    QVERIFY(!m_camera->firstTraffic(QStringLiteral("stopLiveview")));
+}
+
+void TestLiveViewDisplay::badHeaderRestarts_data()
+{
+    QTest::addColumn<StreamFault::Kind>("kind");
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("common header") << StreamFault::Kind::BadCommonHeader
+                                   << "LiveViewDisplay.Common Header is strange";
+    QTest::newRow("payload header") << StreamFault::Kind::BadPayloadHeader
+                                    << "LiveViewDisplay.Payload Header is strange";
+}
+
+void TestLiveViewDisplay::badHeaderRestarts()
+{
+    QFETCH(StreamFault::Kind, kind);
+    QFETCH(QString, logLine);
+    QVERIFY(startStreaming());
+    clearStreamFaultOnStop();
+    const qint64 faultAt = nowMs();
+    m_camera->sim.setStreamFault(streamFault(kind));
+
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const auto stop = m_camera->firstTraffic(QStringLiteral("stopLiveview"), faultAt);
+            return stop && m_status.oks(*stop) >= 3;
+        },
+        10000));
+    const auto stop = m_camera->firstTraffic(QStringLiteral("stopLiveview"), faultAt);
+    const auto start = m_camera->firstTraffic(QStringLiteral("startLiveview"), *stop);
+    QVERIFY2(start, "no startLiveview behind the stopLiveview");
+    QVERIFY(liveViewLog().contains(logLine));
+    QVERIFY(m_status.since(*start, LiveViewResponseStatusEvent::OK).first().frame);
+}
+
+void TestLiveViewDisplay::streamEndRestarts_data()
+{
+    QTest::addColumn<StreamFault::Kind>("kind");
+    QTest::newRow("orderly end") << StreamFault::Kind::OrderlyEnd;
+    QTest::newRow("dropped mid-packet") << StreamFault::Kind::CloseConnection;
+}
+
+void TestLiveViewDisplay::streamEndRestarts()
+{
+    QFETCH(StreamFault::Kind, kind);
+    QVERIFY(startStreaming());
+    clearStreamFaultOnStop();
+    const qint64 faultAt = nowMs();
+    m_camera->sim.setStreamFault(streamFault(kind));
+
+    QVERIFY(QTest::qWaitFor([&] { return m_status.oks(faultAt + 500) > 3; }, 10000));
+    const auto stop = m_camera->firstTraffic(QStringLiteral("stopLiveview"), faultAt);
+    QVERIFY(stop);
+    QVERIFY2(*stop - faultAt < 2000, "the restart came late");
+    QVERIFY(m_camera->firstTraffic(QStringLiteral("startLiveview"), *stop));
+}
+
+void TestLiveViewDisplay::stalledStreamRestartsFromFirstByte_data()
+{
+    // Bytes the reader takes while the stream stands still, leaving it at a given step.
+    const QByteArray jpeg = camsim::CameraSimulator::makeFrameJpeg(1, 0, QSize(64, 48), 50);
+    const QByteArray packet = camsim::CameraSimulator::makePacket(7, jpeg, 20);
+    QTest::addColumn<QByteArray>("partial");
+    QTest::addColumn<LiveViewDisplay::LoadedStep>("step");
+    QTest::newRow("between packets") << QByteArray() << LiveViewDisplay::LOADED_NOTHING;
+    QTest::newRow("after common header")
+        << packet.left(8) << LiveViewDisplay::LOADED_COMMON_HEADER;
+    QTest::newRow("after payload header")
+        << packet.left(136 + 5) << LiveViewDisplay::LOADED_PAYLOAD_HEADER;
+    QTest::newRow("after JPEG") << packet.left(packet.size() - 3) << LiveViewDisplay::LOADED_JPEG_DATA;
+}
+
+void TestLiveViewDisplay::stalledStreamRestartsFromFirstByte()
+{
+    QFETCH(QByteArray, partial);
+    QFETCH(LiveViewDisplay::LoadedStep, step);
+    QVERIFY(startStreaming());
+    clearStreamFaultOnStop();
+    m_camera->sim.setStreamFault(streamFault(StreamFault::Kind::Stall));
+
+    // "WAITING" 500 ms after the last picture, then every 500 ms.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_status.since(m_status.lastOkMs(), LiveViewResponseStatusEvent::WAITING).size() >= 4; },
+        5000));
+    const qint64 lastOk = m_status.lastOkMs();
+    const auto waiting = m_status.since(lastOk, LiveViewResponseStatusEvent::WAITING);
+    QVERIFY2(waiting[0].ms - lastOk >= 450 && waiting[0].ms - lastOk < 1000,
+             qPrintable(QString::number(waiting[0].ms - lastOk)));
+    for (int i = 1; i < waiting.size(); ++i) {
+        const qint64 gap = waiting[i].ms - waiting[i - 1].ms;
+        QVERIFY2(gap >= 450 && gap < 1000, qPrintable(QString::number(gap)));
+    }
+
+    QBuffer bytes(&partial);
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    m_display->readStream(&bytes);
+    QCOMPARE(m_display->loadedStepNumber(), step);
+
+    // 5000 ms without data ends the stream; the new one is read from its first byte.
+    QVERIFY(QTest::qWaitFor([&] { return m_camera->firstTraffic(QStringLiteral("stopLiveview")).has_value(); }, 10000));
+    const qint64 stop = *m_camera->firstTraffic(QStringLiteral("stopLiveview"));
+    QVERIFY2(stop - lastOk >= 4500 && stop - lastOk < 8000, qPrintable(QString::number(stop - lastOk)));
+    QVERIFY(QTest::qWaitFor([&] { return m_status.oks(stop) >= 10; }, 10000));
+    QVERIFY(m_status.since(stop, LiveViewResponseStatusEvent::OK).first().frame);
+    for (const auto &[name, ms] : m_camera->liveViewTraffic())
+        QVERIFY2(name != QLatin1String("stopLiveview") || ms == stop, "restarted again");
+    QVERIFY(!liveViewLog().contains(QStringLiteral("LiveViewDisplay.Common Header is strange")));
+    QVERIFY(!liveViewLog().contains(QStringLiteral("LiveViewDisplay.Payload Header is strange")));
+}
+
+void TestLiveViewDisplay::streamWithoutFirstDataRestarts()
+{
+    clearStreamFaultOnStop();
+    m_camera->sim.setStreamFault(streamFault(StreamFault::Kind::NoFirstData));
+    m_display->init(m_camera->device.get());
+    m_display->startLiveView();
+    QVERIFY(QTest::qWaitFor([&] { return m_status.oks() >= 3; }, 15000));
+    const auto opened = m_camera->firstTraffic(QStringLiteral("stream"));
+    const auto stop = m_camera->firstTraffic(QStringLiteral("stopLiveview"));
+    QVERIFY(opened && stop);
+    QVERIFY2(*stop - *opened >= 4500 && *stop - *opened <= 7000,
+             qPrintable(QString::number(*stop - *opened)));
+}
+
+void TestLiveViewDisplay::failedStartRetried_data()
+{
+    QTest::addColumn<ApiFault::Kind>("kind");
+    QTest::newRow("error answer") << ApiFault::Kind::ErrorAnswer;
+    QTest::newRow("error page") << ApiFault::Kind::HtmlErrorPage;
+    QTest::newRow("not JSON") << ApiFault::Kind::MalformedJson;
+}
+
+void TestLiveViewDisplay::failedStartRetried()
+{
+    QFETCH(ApiFault::Kind, kind);
+    ApiFault fault;
+    fault.kind = kind;
+    fault.times = 2;
+    m_camera->sim.setApiFault(QStringLiteral("startLiveview"), fault);
+    QVERIFY(startStreaming());
+    const auto starts = m_camera->sim.apiRequests(QStringLiteral("startLiveview"));
+    QCOMPARE(starts.size(), 3);
+    for (int i = 1; i < 3; ++i) {
+        const qint64 gap = starts[i].timeMs - starts[i - 1].timeMs;
+        QVERIFY2(gap >= 980 && gap < 3000, qPrintable(QString::number(gap)));
+    }
+    QVERIFY(!m_camera->firstTraffic(QStringLiteral("stopLiveview")));
+}
+
+void TestLiveViewDisplay::startAnswerWithoutStreamRetried_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("empty result") << QByteArray(R"({"result": [], "id": 1})");
+    QTest::newRow("no result") << QByteArray(R"({"id": 1})");
+    QTest::newRow("empty text") << QByteArray(R"({"result": [""], "id": 1})");
+    QTest::newRow("number") << QByteArray(R"({"result": [42], "id": 1})");
+    QTest::newRow("local file") << QByteArray(R"({"result": ["file:///etc/passwd"], "id": 1})");
+}
+
+void TestLiveViewDisplay::startAnswerWithoutStreamRetried()
+{
+    QFETCH(QByteArray, answer);
+    // The first request stays unanswered; the test answers in its place.
+    ApiFault fault;
+    fault.kind = ApiFault::Kind::NoAnswer;
+    fault.times = 1;
+    m_camera->sim.setApiFault(QStringLiteral("startLiveview"), fault);
+    m_display->init(m_camera->device.get());
+    m_display->startLiveView();
+    QTRY_VERIFY(m_camera->firstTraffic(QStringLiteral("startLiveview")));
+    const qint64 answeredAt = nowMs();
+    Q_EMIT m_camera->device->apiCallEvent(
+        ApiCallEvent{QStringLiteral("startLiveview"), true,
+                     QJsonValue(QJsonDocument::fromJson(answer).object())});
+
+    QVERIFY(QTest::qWaitFor([&] { return m_status.oks() >= 3; }, 10000));
+    const auto traffic = m_camera->liveViewTraffic();
+    QCOMPARE(traffic[1].first, QStringLiteral("startLiveview"));
+    QVERIFY2(traffic[1].second - answeredAt >= 980, qPrintable(QString::number(traffic[1].second - answeredAt)));
+    QCOMPARE(traffic[2].first, QStringLiteral("stream"));
+}
+
+void TestLiveViewDisplay::forceStopSilencesAndBlanks()
+{
+    m_display->setGridON(true);
+    QVERIFY(startStreaming());
+    QTRY_VERIFY(m_display->visibleLayer() >= 0);
+    const QByteArray lastPicture = m_display->getJpegByteArray();
+    m_camera->sim.clearLog();
+    const int reportsBefore = static_cast<int>(m_status.reports.size());
+
+    m_display->forceStop();
+    QVERIFY(!m_display->gridON());
+    QCOMPARE(m_display->visibleLayer(), -1);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_display->layer(i).source.isEmpty());
+    QCOMPARE(m_display->getJpegByteArray(), lastPicture);
+    QVERIFY(m_camera->device->isForceStopped());
+
+    QSignalSpy received(&m_camera->sim, &camsim::CameraSimulator::received);
+    QVERIFY(!received.wait(1500));
+    QCOMPARE(m_status.reports.size(), reportsBefore);
+
+    // Its own start brings it back.
+    m_camera->device->init();
+    const qint64 restartAt = nowMs();
+    m_display->init(m_camera->device.get());
+    m_display->startLiveView();
+    QVERIFY(QTest::qWaitFor([&] { return m_status.oks(restartAt) >= 3; }, 10000));
+}
+
+QTEST_GUILESS_MAIN(TestLiveViewDisplay)
+#include "tst_liveviewdisplay.moc"
