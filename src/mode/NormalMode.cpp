@@ -23,7 +23,7 @@ NormalMode::NormalMode(SorvaneAndroid *app, QObject *parent)
     , m_wbButton(new WBButton(app, this))
 {
     m_zoomOutButton->setZoomDirectionIsIn(false);
-    m_exposureModeButton->setCaption(I18n::text(QStringLiteral("EXPOSURE_MODE_BUTTON")));
+    m_exposureModeButton->setCaption(I18n::text(QStringLiteral("EXPOSURE_MODE")));
     connect(m_shootButton, &MobileShootButton::alertRequested, this, &NormalMode::alertRequested);
     for (PickerButton *picker : std::initializer_list<PickerButton *> {
              m_exposureModeButton, m_evButton, m_isoButton, m_wbButton})
@@ -35,6 +35,11 @@ NormalMode::NormalMode(SorvaneAndroid *app, QObject *parent)
 QString NormalMode::modeName() const
 {
     return I18n::text(QStringLiteral("NORMAL"));
+}
+
+QString NormalMode::displayPartsLabel() const
+{
+    return I18n::text(QStringLiteral("DISPLAY_PARTS"));
 }
 
 QStringList NormalMode::upperRightLabelOrder() const

@@ -31,6 +31,7 @@ class NormalMode : public QObject
     Q_PROPERTY(ISOButton *isoButton READ isoButton CONSTANT)
     Q_PROPERTY(WBButton *wbButton READ wbButton CONSTANT)
     Q_PROPERTY(QString modeName READ modeName CONSTANT)
+    Q_PROPERTY(QString displayPartsLabel READ displayPartsLabel CONSTANT)
     Q_PROPERTY(QString currentExposureModeLabel READ currentExposureModeLabel NOTIFY labelsChanged)
     Q_PROPERTY(QString currentExposureCompensationLabel READ currentExposureCompensationLabel NOTIFY
                    labelsChanged)
@@ -61,6 +62,7 @@ public:
     ISOButton *isoButton() const { return m_isoButton; }
     WBButton *wbButton() const { return m_wbButton; }
     QString modeName() const;
+    QString displayPartsLabel() const;
     QString currentExposureModeLabel() const { return m_exposureModeLabel; }
     QString currentExposureCompensationLabel() const { return m_evLabel; }
     QString currentISOLabel() const { return m_isoLabel; }
