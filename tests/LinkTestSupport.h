@@ -1,0 +1,54 @@
+#pragma once
+// Helpers shared by the networked camera-link tests.
+#include "cameraremoteapi/Device.h"
+#include "cameraremoteapi/DeviceDescription.h"
+#include "cameraremoteapi/NetworkAccess.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QUrl>
+#include <optional>
+
+inline bool inIsolatedNamespace()
+{
+    return qEnvironmentVariable("SORVANE_IN_NETNS") == QLatin1String("1");
+}
+
+// The description as the camera serves it (not through discovery).
+inline std::optional<DeviceDescription> fetchDescription(const QUrl &url)
+{
+    QNetworkReply *reply = networkAccessManager()->get(QNetworkRequest(url));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(5000);
+    auto description = DeviceDescription::parse(reply->readAll());
+    reply->deleteLater();
+    return description;
+}
+
+// A description whose camera service lives at `actionListUrl`.
+inline DeviceDescription describeCameraAt(const QUrl &actionListUrl)
+{
+    return *DeviceDescription::parse(
+        "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
+        "<av:X_ScalarWebAPI_DeviceInfo xmlns:av=\"urn:schemas-sony-com:av\">"
+        "<av:X_ScalarWebAPI_ServiceList><av:X_ScalarWebAPI_Service>"
+        "<av:X_ScalarWebAPI_ServiceType>camera</av:X_ScalarWebAPI_ServiceType>"
+        "<av:X_ScalarWebAPI_ActionList_URL>"
+        + actionListUrl.toEncoded()
+        + "</av:X_ScalarWebAPI_ActionList_URL></av:X_ScalarWebAPI_Service>"
+          "</av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></device></root>");
+}
+
+// The outcomes of `key` that a spy on Device::apiCallEvent has seen.
+inline QList<ApiCallEvent> eventsOf(const QSignalSpy &spy, const QString &key)
+{
+    QList<ApiCallEvent> events;
+    for (const QList<QVariant> &arguments : spy) {
+        const auto event = arguments.at(0).value<ApiCallEvent>();
+        if (event.type == key)
+            events.append(event);
+    }
+    return events;
+}

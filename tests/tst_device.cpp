@@ -1,0 +1,501 @@
+// The remote-API channel and its catalogue, seen from the wire: the simulator's log is
+// the witness of every byte sent; a scripted peer gives the answers it does not.
+#include "CameraSimulator.h"
+#include "LinkTestSupport.h"
+#include "ScriptedHttpServer.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace camsim;
+
+using Call = std::function<void(Device &)>;
+Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(ApiFault::Kind)
+
+namespace {
+
+QByteArray wire(const char *method, const char *params)
+{
+    return QByteArray("{\"method\": \"") + method + "\", \"params\": " + params
+        + ", \"id\": 1, \"version\": \"1.0\"}";
+}
+
+struct CatalogueCall
+{
+    const char *row;
+    const char *key;
+    Call call;
+    QByteArray body;
+};
+
+#define CALL(expr)                                                                                 \
+    [](Device &d) {                                                                                \
+        d.expr;                                                                                    \
+    }
+
+const QList<CatalogueCall> &catalogue()
+{
+    static const QList<CatalogueCall> calls {
+        {"setShootModeToStill", "setShootModeToStill", CALL(setShootModeToStill()),
+         wire("setShootMode", "[\"still\"]")},
+        {"setShootModeToMovie", "setShootModeToMovie", CALL(setShootModeToMovie()),
+         wire("setShootMode", "[\"movie\"]")},
+        {"actTakePicture", "actTakePicture", CALL(actTakePicture()), wire("actTakePicture", "[]")},
+        {"awaitTakePicture", "awaitTakePicture", CALL(awaitTakePicture()),
+         wire("awaitTakePicture", "[]")},
+        {"startLiveview", "startLiveview", CALL(startLiveview()), wire("startLiveview", "[]")},
+        {"stopLiveview", "stopLiveview", CALL(stopLiveview()), wire("stopLiveview", "[]")},
+        {"actZoomInStart", "actZoomInStart", CALL(actZoomInStart()),
+         R"({"method": "actZoom", "params": ["in","start"], "id": 1, "version": "1.0"})"},
+        {"actZoomInStop", "actZoomInStop", CALL(actZoomInStop()),
+         wire("actZoom", R"(["in","stop"])")},
+        {"actZoomOutStart", "actZoomOutStart", CALL(actZoomOutStart()),
+         wire("actZoom", R"(["out","start"])")},
+        {"actZoomOutStop", "actZoomOutStop", CALL(actZoomOutStop()),
+         wire("actZoom", R"(["out","stop"])")},
+        {"actZoomIn1Shot", "actZoomIn1Shot", CALL(actZoomIn1Shot()),
+         wire("actZoom", R"(["in","1shot"])")},
+        {"actZoomOut1Shot", "actZoomOut1Shot", CALL(actZoomOut1Shot()),
+         wire("actZoom", R"(["out","1shot"])")},
+        {"actHalfPressShutter", "actHalfPressShutter", CALL(actHalfPressShutter()),
+         wire("actHalfPressShutter", "[]")},
+        {"cancelHalfPressShutter", "cancelHalfPressShutter", CALL(cancelHalfPressShutter()),
+         wire("cancelHalfPressShutter", "[]")},
+        {"setTouchAFPosition real", "setTouchAFPosition", CALL(setTouchAFPosition(50, 33.5)),
+         wire("setTouchAFPosition", "[50,33.5]")},
+        {"setTouchAFPosition whole", "setTouchAFPosition", CALL(setTouchAFPosition(0, 100.0)),
+         wire("setTouchAFPosition", "[0,100]")},
+
+        {"getSupportedSelfTimer", "getSupportedSelfTimer", CALL(getSupportedSelfTimer()),
+         wire("getSupportedSelfTimer", "[]")},
+        {"getAvailableSelfTimer", "getAvailableSelfTimer", CALL(getAvailableSelfTimer()),
+         wire("getAvailableSelfTimer", "[]")},
+        {"setSelfTimer", "setSelfTimer", CALL(setSelfTimer("2")), wire("setSelfTimer", "[\"2\"]")},
+        {"getSupportedExposureMode", "getSupportedExposureMode", CALL(getSupportedExposureMode()),
+         wire("getSupportedExposureMode", "[]")},
+        {"getAvailableExposureMode", "getAvailableExposureMode", CALL(getAvailableExposureMode()),
+         wire("getAvailableExposureMode", "[]")},
+        {"setExposureMode", "setExposureMode", CALL(setExposureMode("Program Auto")),
+         wire("setExposureMode", "[\"Program Auto\"]")},
+        {"getSupportedFocusMode", "getSupportedFocusMode", CALL(getSupportedFocusMode()),
+         wire("getSupportedFocusMode", "[]")},
+        {"getAvailableFocusMode", "getAvailableFocusMode", CALL(getAvailableFocusMode()),
+         wire("getAvailableFocusMode", "[]")},
+        {"setFocusMode", "setFocusMode", CALL(setFocusMode("AF-S")),
+         wire("setFocusMode", "[\"AF-S\"]")},
+        {"getSupportedExposureCompensation", "getSupportedExposureCompensation",
+         CALL(getSupportedExposureCompensation()), wire("getSupportedExposureCompensation", "[]")},
+        {"getAvailableExposureCompensation", "getAvailableExposureCompensation",
+         CALL(getAvailableExposureCompensation()), wire("getAvailableExposureCompensation", "[]")},
+        {"setExposureCompensation negative", "setExposureCompensation",
+         CALL(setExposureCompensation("-3")), wire("setExposureCompensation", "[-3]")},
+        {"setExposureCompensation positive", "setExposureCompensation",
+         CALL(setExposureCompensation("2")), wire("setExposureCompensation", "[2]")},
+        {"setExposureCompensation not a number", "setExposureCompensation",
+         CALL(setExposureCompensation("3]")), wire("setExposureCompensation", "[\"3]\"]")},
+        {"getSupportedFNumber", "getSupportedFNumber", CALL(getSupportedFNumber()),
+         wire("getSupportedFNumber", "[]")},
+        {"getAvailableFNumber", "getAvailableFNumber", CALL(getAvailableFNumber()),
+         wire("getAvailableFNumber", "[]")},
+        {"setFNumber", "setFNumber", CALL(setFNumber("5.6")), wire("setFNumber", "[\"5.6\"]")},
+        {"getSupportedShutterSpeed", "getSupportedShutterSpeed", CALL(getSupportedShutterSpeed()),
+         wire("getSupportedShutterSpeed", "[]")},
+        {"getAvailableShutterSpeed", "getAvailableShutterSpeed", CALL(getAvailableShutterSpeed()),
+         wire("getAvailableShutterSpeed", "[]")},
+        {"setShutterSpeed", "setShutterSpeed", CALL(setShutterSpeed("1/125")),
+         wire("setShutterSpeed", "[\"1/125\"]")},
+        {"setShutterSpeed with a quotation mark", "setShutterSpeed", CALL(setShutterSpeed("2.5\"")),
+         wire("setShutterSpeed", R"(["2.5\""])")},
+        {"getSupportedIsoSpeedRate", "getSupportedIsoSpeedRate", CALL(getSupportedIsoSpeedRate()),
+         wire("getSupportedIsoSpeedRate", "[]")},
+        {"getAvailableIsoSpeedRate", "getAvailableIsoSpeedRate", CALL(getAvailableIsoSpeedRate()),
+         wire("getAvailableIsoSpeedRate", "[]")},
+        {"setIsoSpeedRate", "setIsoSpeedRate", CALL(setIsoSpeedRate("800")),
+         wire("setIsoSpeedRate", "[\"800\"]")},
+        {"getSupportedWhiteBalance", "getSupportedWhiteBalance", CALL(getSupportedWhiteBalance()),
+         wire("getSupportedWhiteBalance", "[]")},
+        {"getAvailableWhiteBalance", "getAvailableWhiteBalance", CALL(getAvailableWhiteBalance()),
+         wire("getAvailableWhiteBalance", "[]")},
+        {"setWhiteBalance mode only", "setWhiteBalance", CALL(setWhiteBalance("Daylight")),
+         wire("setWhiteBalance", "[\"Daylight\",false,-1]")},
+        {"setWhiteBalance colour temperature", "setWhiteBalance",
+         CALL(setWhiteBalance("Color Temperature", true, 5500)),
+         wire("setWhiteBalance", "[\"Color Temperature\",true,5500]")},
+        {"getSupportedStillSize", "getSupportedStillSize", CALL(getSupportedStillSize()),
+         wire("getSupportedStillSize", "[]")},
+        {"getAvailableStillSize", "getAvailableStillSize", CALL(getAvailableStillSize()),
+         wire("getAvailableStillSize", "[]")},
+        {"setStillSize", "setStillSize", CALL(setStillSize("20M")),
+         wire("setStillSize", "[\"20M\"]")},
+        {"getSupportedBeepMode", "getSupportedBeepMode", CALL(getSupportedBeepMode()),
+         wire("getSupportedBeepMode", "[]")},
+        {"getAvailableBeepMode", "getAvailableBeepMode", CALL(getAvailableBeepMode()),
+         wire("getAvailableBeepMode", "[]")},
+        {"setBeepMode", "setBeepMode", CALL(setBeepMode("On")), wire("setBeepMode", "[\"On\"]")},
+    };
+    return calls;
+}
+
+std::unique_ptr<CameraSimulator> startSimulator(SimulatorConfig config = {})
+{
+    auto sim = std::make_unique<CameraSimulator>(config);
+    if (!sim->start())
+        qWarning() << "simulator:" << sim->errorString();
+    return sim;
+}
+
+std::unique_ptr<Device> deviceFor(const CameraSimulator &sim)
+{
+    const auto description = fetchDescription(sim.descriptionUrl());
+    return description ? std::make_unique<Device>(*description) : nullptr;
+}
+
+} // namespace
+
+class TestDevice : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void catalogue_data();
+    void catalogue();
+    void simulatorOutcome_data();
+    void simulatorOutcome();
+    void answerBody_data();
+    void answerBody();
+    void twoInFlightOfOneKey();
+    void forceStop();
+    void noCameraService_data();
+    void noCameraService();
+    void idleTimeout_data();
+    void idleTimeout();
+    void longPollOutlastsEveryTimeout();
+};
+
+void TestDevice::initTestCase()
+{
+    if (!inIsolatedNamespace())
+        QFAIL("run through ctest or scripts/netns.sh");
+}
+
+void TestDevice::catalogue_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("body");
+    for (const CatalogueCall &entry : ::catalogue())
+        QTest::newRow(entry.row) << entry.call << QString::fromLatin1(entry.key) << entry.body;
+}
+
+void TestDevice::catalogue()
+{
+    QFETCH(Call, call);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, body);
+    auto sim = startSimulator();
+    auto device = deviceFor(*sim);
+    QVERIFY(device);
+    QSignalSpy spy(device.get(), &Device::apiCallEvent);
+
+    call(*device);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
+    QCOMPARE(eventsOf(spy, key).size(), 1);
+
+    const QList<LogEntry> requests = sim->apiRequests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).httpMethod, QStringLiteral("POST"));
+    QCOMPARE(requests.at(0).path, sim->cameraEndpointUrl().path());
+    QCOMPARE(requests.at(0).bytes, body);
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(requests.at(0).bytes, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(parsed.object().keys().size(), 4);
+    QVERIFY(!spy.wait(300)); // one request, one outcome
+}
+
+void TestDevice::simulatorOutcome_data()
+{
+    QTest::addColumn<bool>("faulty");
+    QTest::addColumn<ApiFault::Kind>("fault");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<bool>("hasJson");
+
+    QTest::newRow("answer") << false << ApiFault::Kind::Delay << true << true;
+    QTest::newRow("error answer keeps the json")
+        << true << ApiFault::Kind::ErrorAnswer << false << true;
+    QTest::newRow("HTML error page") << true << ApiFault::Kind::HtmlErrorPage << false << false;
+    QTest::newRow("403 with empty body") << true << ApiFault::Kind::Http403 << false << false;
+    QTest::newRow("malformed JSON") << true << ApiFault::Kind::MalformedJson << false << false;
+    QTest::newRow("connection dropped")
+        << true << ApiFault::Kind::CloseConnection << false << false;
+}
+
+void TestDevice::simulatorOutcome()
+{
+    QFETCH(bool, faulty);
+    QFETCH(ApiFault::Kind, fault);
+    QFETCH(bool, success);
+    QFETCH(bool, hasJson);
+    SimulatorConfig config;
+    config.needsStartRecMode = false; // so that the camera takes pictures
+    auto sim = startSimulator(config);
+    if (faulty) {
+        ApiFault apiFault;
+        apiFault.kind = fault;
+        apiFault.errorCode = 40400;
+        apiFault.errorText = QStringLiteral("Not Available Now");
+        sim->setApiFault(QStringLiteral("actTakePicture"), apiFault);
+    }
+    auto device = deviceFor(*sim);
+    QVERIFY(device);
+    QSignalSpy spy(device.get(), &Device::apiCallEvent);
+
+    device->actTakePicture();
+    QVERIFY(spy.wait(8000));
+    const QList<ApiCallEvent> events = eventsOf(spy, QStringLiteral("actTakePicture"));
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.at(0).success, success);
+    QCOMPARE(events.at(0).json.has_value(), hasJson);
+    if (hasJson && !success) {
+        QCOMPARE(events.at(0).json->toObject().value(QLatin1String("error")).toArray(),
+                 (QJsonArray {40400, QStringLiteral("Not Available Now")}));
+    }
+    if (success)
+        QVERIFY(events.at(0).json->toObject().contains(QLatin1String("result")));
+}
+
+void TestDevice::answerBody_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<QByteArray>("json"); // the value expected, as JSON text; empty: none
+
+    QTest::newRow("result") << 200 << QByteArray(R"({"result": [0], "id": 1})") << true
+                            << QByteArray(R"({"result":[0],"id":1})");
+    QTest::newRow("null error is success") << 200 << QByteArray(R"({"error": null, "result": []})")
+                                           << true << QByteArray(R"({"error":null,"result":[]})");
+    QTest::newRow("bare number") << 200 << QByteArray("42") << true << QByteArray("42");
+    QTest::newRow("bare array") << 200 << QByteArray("[1,2]") << true << QByteArray("[1,2]");
+    QTest::newRow("padded with white space")
+        << 200 << QByteArray(" \r\n{\"result\": []}\n ") << true << QByteArray(R"({"result":[]})");
+    QTest::newRow("error member") << 200 << QByteArray(R"({"error": [3, "Illegal Argument"]})")
+                                  << false << QByteArray(R"({"error":[3,"Illegal Argument"]})");
+    QTest::newRow("false error is an error")
+        << 200 << QByteArray(R"({"error": false})") << false << QByteArray(R"({"error":false})");
+    QTest::newRow("error with status 500") << 500 << QByteArray(R"({"error": [1, "Any"]})") << false
+                                           << QByteArray(R"({"error":[1,"Any"]})");
+    QTest::newRow("empty body") << 200 << QByteArray() << false << QByteArray();
+    QTest::newRow("two values") << 200 << QByteArray("1,2") << false << QByteArray();
+    QTest::newRow("bracket smuggling") << 200 << QByteArray("1],[2") << false << QByteArray();
+    QTest::newRow("trailing garbage")
+        << 200 << QByteArray(R"({"result": []} x)") << false << QByteArray();
+}
+
+void TestDevice::answerBody()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, success);
+    QFETCH(QByteArray, json);
+    ScriptedHttpServer http([&](const ScriptedRequest &) {
+        ScriptedResponse response;
+        response.status = status;
+        response.body = body;
+        return response;
+    });
+    Device device(describeCameraAt(http.url(QStringLiteral("/sony"))));
+    QSignalSpy spy(&device, &Device::apiCallEvent);
+
+    device.getAvailableIsoSpeedRate();
+    QVERIFY(spy.wait(5000));
+    const ApiCallEvent event = spy.at(0).at(0).value<ApiCallEvent>();
+    QCOMPARE(event.type, QStringLiteral("getAvailableIsoSpeedRate"));
+    QCOMPARE(event.success, success);
+    QCOMPARE(event.json.has_value(), !json.isEmpty());
+    if (event.json) {
+        const QJsonValue expected = QJsonDocument::fromJson("[" + json + "]").array().first();
+        QCOMPARE(*event.json, expected);
+    }
+    QCOMPARE(http.requests().size(), 1);
+    QCOMPARE(http.requests().at(0).path, QByteArray("/sony/camera"));
+}
+
+void TestDevice::twoInFlightOfOneKey()
+{
+    // The first request is answered last.
+    ScriptedHttpServer http([](const ScriptedRequest &request) {
+        ScriptedResponse response;
+        response.delayMs = request.index == 0 ? 700 : 0;
+        response.body
+            = request.index == 0 ? R"({"result": ["first"]})" : R"({"result": ["second"]})";
+        return response;
+    });
+    Device device(describeCameraAt(http.url(QStringLiteral("/sony"))));
+    QStringList heard[2];
+    for (QStringList &listener : heard) {
+        device.listen(QStringLiteral("actTakePicture"), this,
+                      [&listener](const ApiCallEvent &event) {
+                          QVERIFY(event.success);
+                          listener.append(event.result().toArray().first().toString());
+                      });
+    }
+
+    device.actTakePicture();
+    QTRY_COMPARE_WITH_TIMEOUT(http.requests().size(), 1, 3000);
+    device.actTakePicture();
+    QTRY_COMPARE_WITH_TIMEOUT(heard[1].size(), 2, 5000);
+    for (const QStringList &listener : heard)
+        QCOMPARE(listener, (QStringList {"second", "first"}));
+}
+
+void TestDevice::forceStop()
+{
+    auto sim = startSimulator();
+    ApiFault slow;
+    slow.kind = ApiFault::Kind::Delay;
+    slow.delayMs = 600;
+    sim->setApiFault(QStringLiteral("actTakePicture"), slow);
+    auto device = deviceFor(*sim);
+    QVERIFY(device);
+    QSignalSpy spy(device.get(), &Device::apiCallEvent);
+    bool listenerCalled = false;
+    device->listen(QStringLiteral("actTakePicture"), this,
+                   [&listenerCalled](const ApiCallEvent &) { listenerCalled = true; });
+
+    device->actTakePicture();
+    QTRY_COMPARE_WITH_TIMEOUT(sim->apiRequests().size(), 1, 3000);
+    device->forceStop();
+    for (const CatalogueCall &entry : ::catalogue())
+        entry.call(*device);
+    device->forceStop();
+
+    QVERIFY(!spy.wait(1500)); // the delayed answer has come by now
+    QVERIFY(!listenerCalled);
+    QCOMPARE(sim->apiRequests().size(), 1);
+    QVERIFY(device->isForceStopped());
+}
+
+void TestDevice::noCameraService_data()
+{
+    QTest::addColumn<bool>("stopAfterCall");
+    QTest::newRow("one failed outcome") << false;
+    QTest::newRow("force-stopped before it") << true;
+}
+
+void TestDevice::noCameraService()
+{
+    QFETCH(bool, stopAfterCall);
+    SimulatorConfig config;
+    config.describeCameraService = false;
+    auto sim = startSimulator(config);
+    auto device = deviceFor(*sim);
+    QVERIFY(device);
+    QVERIFY(!device->getCameraEndpointURL());
+    QSignalSpy spy(device.get(), &Device::apiCallEvent);
+
+    device->actTakePicture();
+    QCOMPARE(spy.count(), 0); // not inside the call: the caller listens right before it
+    if (stopAfterCall) {
+        device->forceStop();
+        QVERIFY(!spy.wait(1000));
+    } else {
+        QVERIFY(spy.wait(1000));
+        const ApiCallEvent event = spy.at(0).at(0).value<ApiCallEvent>();
+        QCOMPARE(event.type, QStringLiteral("actTakePicture"));
+        QVERIFY(!event.success);
+        QVERIFY(!event.json);
+        QVERIFY(!spy.wait(500));
+    }
+    QCOMPARE(spy.count(), stopAfterCall ? 0 : 1);
+    QCOMPARE(sim->apiRequests().size(), 0);
+}
+
+void TestDevice::idleTimeout_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("timeout");
+
+    QTest::newRow("actZoomIn1Shot") << Call(CALL(actZoomIn1Shot())) << "actZoomIn1Shot"
+                                    << "actZoom" << int(Device::ZOOM_1SHOT_TIMEOUT);
+    QTest::newRow("actZoomOut1Shot") << Call(CALL(actZoomOut1Shot())) << "actZoomOut1Shot"
+                                     << "actZoom" << 290;
+    QTest::newRow("actZoomInStart") << Call(CALL(actZoomInStart())) << "actZoomInStart"
+                                    << "actZoom" << 1000;
+    QTest::newRow("actZoomOutStop") << Call(CALL(actZoomOutStop())) << "actZoomOutStop"
+                                    << "actZoom" << 1000;
+    QTest::newRow("actHalfPressShutter")
+        << Call(CALL(actHalfPressShutter())) << "actHalfPressShutter"
+        << "actHalfPressShutter" << 300;
+    QTest::newRow("cancelHalfPressShutter")
+        << Call(CALL(cancelHalfPressShutter())) << "cancelHalfPressShutter"
+        << "cancelHalfPressShutter" << 300;
+    QTest::newRow("setTouchAFPosition")
+        << Call(CALL(setTouchAFPosition(10, 20))) << "setTouchAFPosition"
+        << "setTouchAFPosition" << 300;
+    QTest::newRow("startLiveview") << Call(CALL(startLiveview())) << "startLiveview"
+                                   << "startLiveview" << 5000;
+    QTest::newRow("actTakePicture") << Call(CALL(actTakePicture())) << "actTakePicture"
+                                    << "actTakePicture" << 10000;
+}
+
+void TestDevice::idleTimeout()
+{
+    QFETCH(Call, call);
+    QFETCH(QString, key);
+    QFETCH(QString, method);
+    QFETCH(int, timeout);
+    auto sim = startSimulator();
+    ApiFault silent;
+    silent.kind = ApiFault::Kind::NoAnswer;
+    sim->setApiFault(method, silent);
+    auto device = deviceFor(*sim);
+    QVERIFY(device);
+    QSignalSpy spy(device.get(), &Device::apiCallEvent);
+    QElapsedTimer clock;
+    clock.start();
+
+    call(*device);
+    QVERIFY(spy.wait(timeout + 5000));
+    const qint64 elapsed = clock.elapsed();
+    const QList<ApiCallEvent> events = eventsOf(spy, key);
+    QCOMPARE(events.size(), 1);
+    QVERIFY(!events.at(0).success);
+    QVERIFY(!events.at(0).json);
+    // Coarse timers may fire a little early; the upper bound is loose for a loaded machine.
+    QVERIFY2(elapsed >= timeout * 9 / 10 && elapsed < timeout + 3000,
+             qPrintable(QString::number(elapsed)));
+}
+
+void TestDevice::longPollOutlastsEveryTimeout()
+{
+    SimulatorConfig config;
+    config.needsStartRecMode = false;
+    config.longPollHoldMs = Device::DEFAULT_TIMEOUT + 1500;
+    auto sim = startSimulator(config);
+    auto device = deviceFor(*sim);
+    QVERIFY(device);
+    QSignalSpy spy(device.get(), &Device::apiCallEvent);
+    QList<qint64> heldFor; // per poll outcome: since its request reached the camera
+    int failures = 0;
+    device->listen(QStringLiteral("getEvent"), this, [&](const ApiCallEvent &event) {
+        failures += !event.success;
+        const QList<LogEntry> polls = sim->apiRequests(QStringLiteral("getEvent"));
+        if (!polls.isEmpty())
+            heldFor.append(QDateTime::currentMSecsSinceEpoch() - polls.last().timeMs);
+    });
+
+    device->init();
+    QTRY_VERIFY_WITH_TIMEOUT(!heldFor.isEmpty() && heldFor.last() >= Device::DEFAULT_TIMEOUT + 500,
+                             40000);
+    QCOMPARE(failures, 0);
+}
+
+QTEST_GUILESS_MAIN(TestDevice)
+#include "tst_device.moc"
