@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <cerrno>
+#include <sys/socket.h>
+
 namespace camsim {
 
 namespace {
@@ -58,7 +61,16 @@ struct Pending
         , socket(responder.socket())
         , id(requestId)
     { }
-    bool alive() const { return socket && socket->state() == QAbstractSocket::ConnectedState; }
+    bool alive() const
+    {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            return false;
+        // The client may have gone before Qt has read the close: peek at the socket.
+        char c;
+        const auto n
+            = ::recv(static_cast<int>(socket->socketDescriptor()), &c, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    }
 
     QHttpServerResponder responder;
     QPointer<QTcpSocket> socket;
@@ -229,6 +241,12 @@ void CameraSimulator::Private::handleApi(const QString &service, const QJsonObje
         });
         break;
     case ApiFault::Kind::CloseConnection:
+        // Dropped after the status line: a client that got no byte at all resends the
+        // request on a new connection (Qt's does, once), which would hide the fault.
+        p->responder.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+        p->responder.writeHeaders({{"Content-Type", "application/json"}, {"Content-Length", "64"}});
+        p->responder.writeBody(QByteArrayLiteral("{\"res"));
+        p->socket->flush();
         p->socket->abort();
         break;
     case ApiFault::Kind::HtmlErrorPage:

@@ -50,6 +50,63 @@ int errorCode(const QJsonObject &answer)
     return answer.value("error").toArray().at(0).toInt();
 }
 
+struct Packet
+{
+    QByteArray commonHeader; // 8 bytes
+    QByteArray payloadHeader; // 128 bytes
+    QByteArray jpeg;
+    int padding = 0;
+
+    bool headersValid() const
+    {
+        return commonHeader.startsWith("\xFF\x01") && payloadHeader.startsWith("\x24\x35\x68\x79");
+    }
+    int sequence() const
+    {
+        return static_cast<uchar>(commonHeader[2]) << 8 | static_cast<uchar>(commonHeader[3]);
+    }
+};
+
+// Cuts a live view stream into packets, trusting the size fields even where a start code
+// is broken, so that a test can look at a faulty packet and the ones behind it.
+class PacketReader
+{
+public:
+    explicit PacketReader(QNetworkReply *reply)
+        : m_reply(reply)
+    { }
+
+    std::optional<Packet> next(int timeoutMs = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            m_buffer += m_reply->readAll();
+            if (m_buffer.size() >= 136) {
+                const auto b = [&](int i) {
+                    return static_cast<uchar>(m_buffer[i]);
+                };
+                const int jpegSize = b(12) << 16 | b(13) << 8 | b(14);
+                const int padding = b(15);
+                if (m_buffer.size() >= 136 + jpegSize + padding) {
+                    Packet p {m_buffer.left(8), m_buffer.mid(8, 128), m_buffer.mid(136, jpegSize),
+                              padding};
+                    m_buffer.remove(0, 136 + jpegSize + padding);
+                    return p;
+                }
+            }
+            const qint64 left = timeoutMs - t.elapsed();
+            if (m_reply->isFinished() || left <= 0
+                || !QSignalSpy(m_reply, &QIODevice::readyRead).wait(static_cast<int>(left)))
+                return std::nullopt;
+        }
+    }
+
+private:
+    QNetworkReply *m_reply;
+    QByteArray m_buffer;
+};
+
 } // namespace
 
 class TestCamSim : public QObject
@@ -66,8 +123,11 @@ private Q_SLOTS:
     void apiAnswers();
     void longPollHeldUntilChange();
     void longPollAnswersChangeMadeBetweenPolls();
+    void zoomMovesUntilStopped();
     void pictureAnsweredBeforeIdle();
     void streamSplitsIntoStampedPackets();
+    void streamPacketFaults_data();
+    void streamPacketFaults();
     void apiFaults_data();
     void apiFaults();
     void streamEnds_data();
@@ -416,6 +476,40 @@ void TestCamSim::longPollHeldUntilChange()
     const QJsonArray names
         = json(next.get()).value("result")[0].toObject().value("names").toArray();
     QVERIFY(names.contains("startRecMode"));
+
+    // A poll whose client went away does not block the next one.
+    std::unique_ptr<QNetworkReply> abandoned(call(sim, body("getEvent", "[true]")));
+    QTRY_COMPARE(sim.apiRequests("getEvent").size(), 5);
+    abandoned->abort();
+    std::unique_ptr<QNetworkReply> after(call(sim, body("getEvent", "[true]")));
+    QTRY_COMPARE(sim.apiRequests("getEvent").size(), 6);
+    sim.setShootMode(QStringLiteral("still"));
+    QVERIFY(finishes(after.get()));
+    QCOMPARE(json(after.get()).value("result").toArray().size(), 35);
+}
+
+void TestCamSim::zoomMovesUntilStopped()
+{
+    SimulatorConfig config;
+    config.ssdpEnabled = false;
+    config.needsStartRecMode = false;
+    config.longPollHoldMs = 500;
+    CameraSimulator sim(config);
+    QVERIFY(sim.start());
+
+    QVERIFY(callAndWait(sim, body("actZoom", "[\"in\",\"start\"]")).contains("result"));
+    QTRY_VERIFY(sim.zoomPosition() >= 20);
+    QVERIFY(callAndWait(sim, body("actZoom", "[\"in\",\"stop\"]")).contains("result"));
+    const int stopped = sim.zoomPosition();
+    QVERIFY(stopped < 100);
+    const QJsonArray seen = callAndWait(sim, body("getEvent", "[true]")).value("result").toArray();
+    QCOMPARE(seen[2].toObject().value("zoomPosition").toInt(), stopped);
+    // Nothing moves any more: the next poll is only answered when its hold time is over.
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(callAndWait(sim, body("getEvent", "[true]")).contains("result"));
+    QVERIFY(t.elapsed() >= 450);
+    QCOMPARE(sim.zoomPosition(), stopped);
 }
 
 void TestCamSim::longPollAnswersChangeMadeBetweenPolls()
@@ -457,8 +551,6 @@ void TestCamSim::pictureAnsweredBeforeIdle()
     config.pictureDurationMs = 600;
     CameraSimulator sim(config);
     QVERIFY(sim.start());
-    QStringList statuses;
-    connect(&sim, &CameraSimulator::received, this, [&] {}); // keeps the loop honest
 
     QElapsedTimer t;
     t.start();
@@ -494,63 +586,109 @@ void TestCamSim::streamSplitsIntoStampedPackets()
     QVERIFY(url.isValid());
     QVERIFY(sim.isLiveViewRunning());
     std::unique_ptr<QNetworkReply> stream(m_nam.get(QNetworkRequest(url)));
-    QByteArray bytes;
+    PacketReader reader(stream.get());
+    QList<Packet> packets;
     QList<FrameStamp> stamps;
-    QList<int> sequences;
-    QElapsedTimer t;
-    t.start();
-    while (stamps.size() < 10 && t.elapsed() < 20000) {
-        if (stream->bytesAvailable() == 0)
-            QVERIFY(QSignalSpy(stream.get(), &QIODevice::readyRead).wait(5000));
-        bytes += stream->readAll();
-        while (bytes.size() >= 136) {
-            const auto b = [&](int i) {
-                return static_cast<uchar>(bytes[i]);
-            };
-            QCOMPARE(b(0), 0xFF);
-            QCOMPARE(b(1), 0x01);
-            QCOMPARE(bytes.mid(8, 4), QByteArray("\x24\x35\x68\x79"));
-            const int jpegSize = b(12) << 16 | b(13) << 8 | b(14);
-            const int padding = b(15);
-            QCOMPARE(padding, 7);
-            if (bytes.size() < 136 + jpegSize + padding)
-                break;
-            const QByteArray jpeg = bytes.mid(136, jpegSize);
-            QCOMPARE(QImage::fromData(jpeg, "JPG").size(), config.liveViewSize);
-            const std::optional<FrameStamp> stamp = CameraSimulator::readFrameStamp(jpeg);
-            QVERIFY(stamp);
-            QVERIFY(std::abs(stamp->sendTimeMs - QDateTime::currentMSecsSinceEpoch()) < 5000);
-            stamps.append(*stamp);
-            sequences.append(b(2) << 8 | b(3));
-            bytes.remove(0, 136 + jpegSize + padding);
-        }
+    for (int i = 0; i < 10; ++i) {
+        const std::optional<Packet> p = reader.next();
+        QVERIFY(p);
+        QVERIFY(p->headersValid());
+        QCOMPARE(p->padding, 7);
+        QCOMPARE(QImage::fromData(p->jpeg, "JPG").size(), config.liveViewSize);
+        const std::optional<FrameStamp> stamp = CameraSimulator::readFrameStamp(p->jpeg);
+        QVERIFY(stamp);
+        QVERIFY(std::abs(stamp->sendTimeMs - QDateTime::currentMSecsSinceEpoch()) < 5000);
+        packets.append(*p);
+        stamps.append(*stamp);
     }
-    QCOMPARE(stamps.size(), 10);
     for (int i = 1; i < stamps.size(); ++i) {
         QVERIFY(stamps[i].frameNumber > stamps[i - 1].frameNumber);
         QVERIFY(stamps[i].sendTimeMs >= stamps[i - 1].sendTimeMs);
-        QCOMPARE(sequences[i], sequences[i - 1] + 1);
+        QCOMPARE(packets[i].sequence(), packets[i - 1].sequence() + 1);
     }
     QCOMPARE(sim.liveViewStreamCount(), 1);
+}
+
+void TestCamSim::streamPacketFaults_data()
+{
+    QTest::addColumn<StreamFault::Kind>("kind");
+
+    QTest::newRow("common header") << StreamFault::Kind::BadCommonHeader;
+    QTest::newRow("payload header") << StreamFault::Kind::BadPayloadHeader;
+    QTest::newRow("zero jpeg") << StreamFault::Kind::ZeroJpeg;
+}
+
+void TestCamSim::streamPacketFaults()
+{
+    QFETCH(StreamFault::Kind, kind);
+
+    SimulatorConfig config;
+    config.ssdpEnabled = false;
+    config.needsStartRecMode = false;
+    config.liveViewSize = QSize(160, 120);
+    CameraSimulator sim(config);
+    QVERIFY(sim.start());
+    const QUrl url(callAndWait(sim, body("startLiveview")).value("result")[0].toString());
+    const auto faulty = [kind](const Packet &p) {
+        switch (kind) {
+        case StreamFault::Kind::BadCommonHeader:
+            return static_cast<uchar>(p.commonHeader[0]) != 0xFF;
+        case StreamFault::Kind::BadPayloadHeader:
+            return !p.payloadHeader.startsWith("\x24\x35\x68\x79");
+        default:
+            return p.jpeg.isEmpty() && p.padding > 0 && p.headersValid();
+        }
+    };
+
+    std::unique_ptr<QNetworkReply> first(m_nam.get(QNetworkRequest(url)));
+    PacketReader reader(first.get());
+    std::optional<Packet> p = reader.next();
+    QVERIFY(p && !faulty(*p));
+    StreamFault fault;
+    fault.kind = kind;
+    sim.setStreamFault(fault);
+    // Packets sent before the fault was set may still be on their way.
+    int normalBefore = 0;
+    while ((p = reader.next()) && !faulty(*p))
+        ++normalBefore;
+    QVERIFY(p);
+    QVERIFY(normalBefore < 3);
+    const int faultySequence = p->sequence();
+    p = reader.next();
+    QVERIFY(p && !faulty(*p) && p->headersValid());
+    QCOMPARE(p->sequence(), faultySequence + 1);
+    QVERIFY(!QImage::fromData(p->jpeg, "JPG").isNull());
+
+    // A stream opened while the fault is set gets it as well, until it is cleared.
+    std::unique_ptr<QNetworkReply> second(m_nam.get(QNetworkRequest(url)));
+    PacketReader secondReader(second.get());
+    p = secondReader.next();
+    QVERIFY(p && faulty(*p));
+    sim.setStreamFault({});
+    std::unique_ptr<QNetworkReply> third(m_nam.get(QNetworkRequest(url)));
+    p = PacketReader(third.get()).next();
+    QVERIFY(p && !faulty(*p));
 }
 
 void TestCamSim::apiFaults_data()
 {
     QTest::addColumn<ApiFault::Kind>("kind");
-    QTest::addColumn<int>("httpStatus"); // 0: no HTTP answer at all
+    QTest::addColumn<bool>("transportError");
+    QTest::addColumn<int>("httpStatus");
     QTest::addColumn<bool>("parses");
 
-    QTest::newRow("connection closed") << ApiFault::Kind::CloseConnection << 0 << false;
-    QTest::newRow("403") << ApiFault::Kind::Http403 << 403 << false;
-    QTest::newRow("html page") << ApiFault::Kind::HtmlErrorPage << 500 << false;
-    QTest::newRow("malformed json") << ApiFault::Kind::MalformedJson << 200 << false;
-    QTest::newRow("error answer") << ApiFault::Kind::ErrorAnswer << 200 << true;
-    QTest::newRow("delay") << ApiFault::Kind::Delay << 200 << true;
+    QTest::newRow("connection closed") << ApiFault::Kind::CloseConnection << true << 200 << false;
+    QTest::newRow("403") << ApiFault::Kind::Http403 << true << 403 << false;
+    QTest::newRow("html page") << ApiFault::Kind::HtmlErrorPage << true << 500 << false;
+    QTest::newRow("malformed json") << ApiFault::Kind::MalformedJson << false << 200 << false;
+    QTest::newRow("error answer") << ApiFault::Kind::ErrorAnswer << false << 200 << true;
+    QTest::newRow("delay") << ApiFault::Kind::Delay << false << 200 << true;
 }
 
 void TestCamSim::apiFaults()
 {
     QFETCH(ApiFault::Kind, kind);
+    QFETCH(bool, transportError);
     QFETCH(int, httpStatus);
     QFETCH(bool, parses);
 
@@ -559,21 +697,23 @@ void TestCamSim::apiFaults()
     config.needsStartRecMode = false;
     CameraSimulator sim(config);
     QVERIFY(sim.start());
+    // Warm the connection: a fault must show even on a reused one, where a client that
+    // got nothing back would quietly resend.
+    QVERIFY(callAndWait(sim, body("getVersions")).contains("result"));
     ApiFault fault;
     fault.kind = kind;
     fault.delayMs = 500;
     fault.errorCode = 40400;
     fault.errorText = QStringLiteral("Shooting fail");
+    fault.times = 1;
     sim.setApiFault(QStringLiteral("actTakePicture"), fault);
 
     QElapsedTimer t;
     t.start();
     std::unique_ptr<QNetworkReply> reply(call(sim, body("actTakePicture")));
     QVERIFY(finishes(reply.get()));
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QCOMPARE(status, httpStatus);
-    if (httpStatus == 0)
-        QVERIFY(reply->error() != QNetworkReply::NoError);
+    QCOMPARE(reply->error() != QNetworkReply::NoError, transportError);
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), httpStatus);
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll(), &parseError);
     QCOMPARE(parseError.error == QJsonParseError::NoError, parses);
@@ -583,10 +723,10 @@ void TestCamSim::apiFaults()
         QVERIFY(t.elapsed() >= 450);
         QVERIFY(doc.object().value("result").isArray());
     }
+    QCOMPARE(sim.apiRequests("actTakePicture").size(), 1);
     QCOMPARE(sim.picturesTaken(), kind == ApiFault::Kind::Delay ? 1 : 0);
-    // Other methods are not touched.
-    QVERIFY(callAndWait(sim, body("getEvent", "[false]")).contains("result"));
-    sim.clearApiFaults();
+
+    // The fault was for one request only.
     QTRY_COMPARE(sim.cameraStatus(), QStringLiteral("IDLE"));
     QVERIFY(callAndWait(sim, body("actTakePicture")).contains("result"));
 }
