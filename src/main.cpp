@@ -1,15 +1,68 @@
+#include "SorvaneAndroid.h"
+#include "component/ApplicationLifecycle.h"
+#include "view/RootView.h"
+
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(SorvanePlugin)
 
+namespace {
+
+// Layout units are 160-dpi pixels; screens are sorted into the usual density classes,
+// so a desktop screen counts as 160 dpi.
+qreal densityFactor(const QScreen *screen)
+{
+    const qreal dpi = screen ? screen->logicalDotsPerInch() : 160;
+    const int classDpi = dpi < 200 ? 160 : dpi < 280 ? 240 : dpi < 400 ? 320 : 480;
+    return classDpi / 160.0;
+}
+
+// Outside Japanese, the look's font is "Droid Sans"; where it is missing, whatever the
+// font configuration offers in its place.
+void applyFontRule(const QString &language)
+{
+    if (language == QLatin1String("ja"))
+        return;
+    QFont font(QStringLiteral("Droid Sans"));
+    font.setFamily(QFontInfo(font).family());
+    QGuiApplication::setFont(font);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral(SORVANE_APP_NAME));
+    QGuiApplication::setApplicationVersion(QStringLiteral(SORVANE_APP_VERSION));
+    applyFontRule(SorvaneAndroid::deviceLanguage());
+
+    SorvaneAndroid app;
+    RootView rootView(&app, RootView::defaultModes());
+
     QQmlApplicationEngine engine;
+    // The module's QML files live under qrc:/Sorvane, which Qt 6.4 does not search itself.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties(
+        {{QStringLiteral("rootView"), QVariant::fromValue(&rootView)},
+         {QStringLiteral("dp"), densityFactor(application.primaryScreen())}});
     engine.load(QUrl(QStringLiteral("qrc:/Sorvane/view/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
-    return app.exec();
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window)
+        return 1;
+
+    ApplicationLifecycle lifecycle(window);
+    QObject::connect(&lifecycle, &ApplicationLifecycle::activate, &rootView, &RootView::activate);
+    QObject::connect(&lifecycle, &ApplicationLifecycle::deactivate, &rootView,
+                     &RootView::deactivate);
+    rootView.start();
+    return application.exec();
 }

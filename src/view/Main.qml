@@ -1,8 +1,38 @@
 import QtQuick
+import QtQuick.Window
+import Sorvane
 
+// The application's window: phone-sized in portrait at first, resizable, black. Its
+// content is laid out in 160-dpi units and scaled to the screen by `dp`.
 Window {
-    width: 360
-    height: 640
+    id: window
+
+    required property RootView rootView
+    required property real dp
+
+    width: 360 * dp
+    height: 640 * dp
+    minimumWidth: 240 * dp
+    minimumHeight: 240 * dp
     visible: true
-    color: "black"
+    color: "#000000"
+    title: rootView.title
+
+    Item {
+        width: window.width / window.dp
+        height: window.height / window.dp
+        scale: window.dp
+        transformOrigin: Item.TopLeft
+
+        RootViewScreen {
+            anchors.fill: parent
+            rootView: window.rootView
+        }
+
+        SplashScreen {
+            anchors.fill: parent
+            title: window.rootView.title
+            accent: window.rootView.themeColorLight
+        }
+    }
 }

@@ -5,7 +5,7 @@ import Sorvane
 Item {
     id: root
 
-    readonly property LiveViewWaitingAnimation controller: LiveViewWaitingAnimation { }
+    required property LiveViewWaitingAnimation controller
 
     width: 84
     height: 84

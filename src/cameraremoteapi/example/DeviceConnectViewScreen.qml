@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Templates as T
+import Sorvane
+
+// The connection screen: what is going on, and the button that fits it.
+Item {
+    id: screen
+
+    required property DeviceConnectView view
+
+    readonly property bool connecting: view.viewState === "connecting"
+    readonly property bool canceled: view.viewState === "canceled"
+    readonly property bool notFound: view.viewState === "notFound"
+
+    onWidthChanged: view.resize(width, height)
+    onHeightChanged: view.resize(width, height)
+    Component.onCompleted: view.resize(width, height)
+
+    component Message: Text {
+        width: screen.view.messageWidth
+        anchors.horizontalCenter: parent.horizontalCenter
+        color: "#ffffff"
+        font.pixelSize: 18
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        leftPadding: 12
+        rightPadding: 12
+    }
+
+    component ScreenButton: T.Button {
+        id: button
+        anchors.horizontalCenter: parent.horizontalCenter
+        implicitWidth: Math.max(160, implicitBackgroundWidth)
+        implicitHeight: 52
+        focusPolicy: Qt.NoFocus
+        font.pixelSize: 18
+        background: DefaultButtonSkin { control: button; cornerRadius: 4 }
+    }
+
+    Column {
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width
+        spacing: 16
+
+        Message {
+            visible: screen.connecting
+            text: screen.view.connectingLabel
+        }
+        Item {
+            width: parent.width
+            height: bar.implicitHeight
+            visible: screen.connecting
+
+            UniversalProgressBarScreen {
+                id: bar
+                width: parent.width
+                height: parent.height
+                bar: screen.view.progressBar
+            }
+        }
+        Message {
+            visible: screen.notFound
+            text: screen.view.notFoundLabel
+            font.bold: true
+        }
+        Message {
+            visible: screen.canceled || screen.notFound
+            text: screen.view.connectWifiLabel
+        }
+        Item {
+            width: 1
+            height: 24
+        }
+        ScreenButton {
+            visible: screen.connecting
+            text: screen.view.cancelButtonLabel
+            onClicked: screen.view.cancelConnect()
+        }
+        ScreenButton {
+            visible: screen.canceled || screen.notFound
+            text: screen.view.connectButtonLabel
+            onClicked: screen.view.startConnect()
+        }
+    }
+}

@@ -1,0 +1,178 @@
+#pragma once
+#include "event/SmartWatchEvent.h"
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+class Alert;
+class Device;
+class DeviceConnectView;
+class LiveView;
+class LiveViewWaitingAnimation;
+class ModeButton;
+class ModeScreenModel;
+class RotateLiveViewButton;
+class SorvaneAndroid;
+class Toast;
+
+// The application's one view: a state machine of screens, whose state names are the
+// mode names. Parts are made the first time a state shows them and kept for the run;
+// an operation on a part that does not exist yet is skipped.
+//
+//   DEVICE_RECONNECT --READY--> NORMAL --modeSelected(M)--> M  (any mode state, any order)
+//   any mode state --modeSelected(DEVICE_RECONNECT)--> DEVICE_RECONNECT, discovery again
+//   any --NEED_TO_INITIALIZE--> DEVICE_RECONNECT with the connect button, no discovery
+//   any --deactivate--> full stop, state kept;  any --activate--> DEVICE_RECONNECT, discovery
+//
+// Modes are QObjects made through the factory table given at construction; the root
+// view calls their slots by name (enableShootButton, forceStop, onVolumeButtonEvent,
+// onSmartWatchEvent, init, showDefaultParts, startSmartPhoneCamera,
+// updateCameraSizeAndPositions, launchPhoneCamera) where they have them.
+class RootView : public QObject
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("cameraremoteapi/example/DeviceConnectView.h")
+    Q_MOC_INCLUDE("cameraremoteapi/example/LiveView.h")
+    Q_MOC_INCLUDE("cameraremoteapi/example/LiveViewWaitingAnimation.h")
+    Q_MOC_INCLUDE("component/Alert.h")
+    Q_MOC_INCLUDE("component/ModeButton.h")
+    Q_MOC_INCLUDE("component/RotateLiveViewButton.h")
+    Q_MOC_INCLUDE("component/Toast.h")
+    Q_MOC_INCLUDE("view/ModeScreenModel.h")
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by main")
+    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QColor themeColorLight READ themeColorLight CONSTANT)
+    Q_PROPERTY(Alert *alertGroup READ alertGroup CONSTANT)
+    Q_PROPERTY(Toast *toast READ toast CONSTANT)
+    Q_PROPERTY(ModeScreenModel *modeScreens READ modeScreens CONSTANT)
+    Q_PROPERTY(DeviceConnectView *deviceConnectView READ deviceConnectView NOTIFY partsChanged)
+    Q_PROPERTY(QQuickItem *liveViewCaptureGroup READ liveViewCaptureGroup NOTIFY partsChanged)
+    Q_PROPERTY(LiveView *liveView READ liveView NOTIFY partsChanged)
+    Q_PROPERTY(QQuickItem *cameraSpriteForWLiveViewCapture READ cameraSpriteForWLiveViewCapture
+                   NOTIFY partsChanged)
+    Q_PROPERTY(LiveViewWaitingAnimation *liveViewWaitingAnimation READ liveViewWaitingAnimation
+                   NOTIFY partsChanged)
+    Q_PROPERTY(
+        RotateLiveViewButton *rotateLiveViewButton READ rotateLiveViewButton NOTIFY partsChanged)
+    Q_PROPERTY(ModeButton *modeButton READ modeButton NOTIFY partsChanged)
+    Q_PROPERTY(bool liveViewShown READ liveViewShown NOTIFY shownPartsChanged)
+    Q_PROPERTY(bool cameraSpriteShown READ cameraSpriteShown NOTIFY shownPartsChanged)
+    Q_PROPERTY(bool rotateButtonShown READ rotateButtonShown NOTIFY shownPartsChanged)
+    Q_PROPERTY(bool gridButtonShown READ gridButtonShown NOTIFY shownPartsChanged)
+    Q_PROPERTY(bool modeButtonShown READ modeButtonShown NOTIFY shownPartsChanged)
+    Q_PROPERTY(QPointF rotateButtonPosition READ rotateButtonPosition WRITE setRotateButtonPosition
+                   NOTIFY rotateButtonPositionChanged)
+public:
+    static constexpr QRgb THEME_COLOR_LIGHT = 0x33B5E5;
+    static constexpr qreal ROTATE_BUTTON_MARGIN = 4;
+    static constexpr const char *SMART_WATCH_SEND_STRING
+        = "com.velinhart.smartwatchsorvane.SEND_STRING";
+    static constexpr const char *SMART_WATCH_EXTRA_NAME = "data";
+
+    struct ModeFactory
+    {
+        std::function<QObject *(SorvaneAndroid *app, QObject *parent)> create;
+        QUrl screen; // its look, laid over the live view; empty: none
+    };
+    using ModeFactories = QHash<QString, ModeFactory>;
+
+    // The modes built so far, by state name.
+    static ModeFactories defaultModes();
+
+    // Runs the initialisation (look, title, messages, bridge); start() shows the
+    // connection screen and starts discovery.
+    RootView(SorvaneAndroid *app, ModeFactories modes, QObject *parent = nullptr);
+    ~RootView() override;
+    void start();
+
+    // A watch message of URL-encoded pairs; nullopt when malformed or without actionType.
+    static std::optional<SmartWatchEvent> decodeSmartWatchMessage(const QString &message);
+
+    QString state() const { return m_state; }
+    QString title() const;
+    QColor themeColorLight() const { return QColor(THEME_COLOR_LIGHT); }
+    Alert *alertGroup() const { return m_alertGroup; }
+    Toast *toast() const { return m_toast; }
+    ModeScreenModel *modeScreens() const { return m_modeScreens; }
+    DeviceConnectView *deviceConnectView() const { return m_deviceConnectView; }
+    QQuickItem *liveViewCaptureGroup() const { return m_liveViewCaptureGroup; }
+    LiveView *liveView() const { return m_liveView; }
+    QQuickItem *cameraSpriteForWLiveViewCapture() const { return m_cameraSprite; }
+    LiveViewWaitingAnimation *liveViewWaitingAnimation() const { return m_waitingAnimation; }
+    RotateLiveViewButton *rotateLiveViewButton() const { return m_rotateLiveViewButton; }
+    ModeButton *modeButton() const { return m_modeButton; }
+    QObject *mode(const QString &state) const { return m_modes.value(state); }
+    Device *device() const { return m_device; }
+
+    bool liveViewShown() const;
+    bool cameraSpriteShown() const;
+    bool rotateButtonShown() const;
+    bool gridButtonShown() const;
+    bool modeButtonShown() const;
+    bool partsHidden() const { return m_partsHidden; }
+    QPointF rotateButtonPosition() const { return m_rotateButtonPosition; }
+    void setRotateButtonPosition(const QPointF &position);
+
+public Q_SLOTS:
+    void onModeSelected(const QString &mode);
+    void activate();
+    void deactivate();
+    void resize(qreal width, qreal height);
+    void onRotateButtonClicked();
+    void onGridButtonClicked();
+    void showAlert(const QString &message, bool showCloseButton = true);
+    void onShowHideParts(bool hide);
+
+Q_SIGNALS:
+    void stateChanged();
+    void partsChanged();
+    void shownPartsChanged();
+    void rotateButtonPositionChanged();
+
+private:
+    void setState(const QString &state);
+    void createPartsFor(const QString &state);
+    void createLiveViewParts();
+    QObject *createMode(const QString &state);
+    bool callMode(const QString &state, const char *method);
+    void onReady(Device *device);
+    void onNeedToInitialize();
+    void onLiveViewStatus(const QString &status);
+    void onBridgeStatus(const QString &code, const QString &level);
+    void reconnect();
+    void fullStop();
+    void forceStopModes();
+    void placeLiveView();
+    void setPartsHidden(bool hidden);
+
+    SorvaneAndroid *m_app;
+    ModeFactories m_modeFactories;
+    QString m_state;
+    QPointer<Device> m_device;
+    Alert *m_alertGroup;
+    Toast *m_toast;
+    ModeScreenModel *m_modeScreens;
+    DeviceConnectView *m_deviceConnectView = nullptr;
+    QQuickItem *m_liveViewCaptureGroup = nullptr;
+    LiveView *m_liveView = nullptr;
+    QQuickItem *m_cameraSprite = nullptr;
+    LiveViewWaitingAnimation *m_waitingAnimation = nullptr;
+    RotateLiveViewButton *m_rotateLiveViewButton = nullptr;
+    ModeButton *m_modeButton = nullptr;
+    QHash<QString, QObject *> m_modes;
+    bool m_listensToLiveViewStatus = false;
+    bool m_partsHidden = false;
+    QPointF m_rotateButtonPosition {ROTATE_BUTTON_MARGIN, ROTATE_BUTTON_MARGIN};
+    qreal m_width = 0;
+    qreal m_height = 0;
+};

@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Templates as T
+import Sorvane
+
+// The root view's look: the live view at the bottom, the state's mode screen over it,
+// the root's own buttons over that, and the alert overlay on top of everything.
+Item {
+    id: root
+
+    required property RootView rootView
+
+    onWidthChanged: rootView.resize(width, height)
+    onHeightChanged: rootView.resize(width, height)
+    Component.onCompleted: rootView.resize(width, height)
+
+    Item {
+        id: liveViewLayer
+        anchors.fill: parent
+        visible: root.rootView.liveViewShown
+    }
+    Binding {
+        target: root.rootView.liveViewCaptureGroup
+        when: root.rootView.liveViewCaptureGroup !== null
+        property: "parent"
+        value: liveViewLayer
+    }
+    Binding {
+        target: root.rootView.cameraSpriteForWLiveViewCapture
+        when: root.rootView.cameraSpriteForWLiveViewCapture !== null
+        property: "visible"
+        value: root.rootView.cameraSpriteShown
+    }
+
+    Loader {
+        anchors.centerIn: parent
+        active: root.rootView.liveViewWaitingAnimation !== null
+        visible: root.rootView.liveViewShown
+        sourceComponent: Component {
+            LiveViewWaitingAnimationScreen { controller: root.rootView.liveViewWaitingAnimation }
+        }
+    }
+
+    Repeater {
+        model: root.rootView.modeScreens
+        delegate: Loader {
+            required property string modeState
+            required property QtObject controller
+            required property url screen
+
+            visible: root.rootView.state === modeState
+            Component.onCompleted: setSource(screen, { mode: controller })
+            // Sized only once loaded: a sized Loader sizes its item before the item has
+            // its `mode`, and the screens forward their size to it.
+            onLoaded: {
+                item.width = Qt.binding(() => root.width)
+                item.height = Qt.binding(() => root.height)
+            }
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.rootView.deviceConnectView !== null
+        visible: root.rootView.state === "DEVICE_RECONNECT"
+        sourceComponent: Component {
+            DeviceConnectViewScreen { view: root.rootView.deviceConnectView }
+        }
+    }
+
+    T.Button {
+        id: rotateButton
+        x: root.rootView.rotateButtonPosition.x
+        y: root.rootView.rotateButtonPosition.y
+        implicitWidth: 64
+        implicitHeight: 64
+        visible: root.rootView.rotateLiveViewButton !== null && root.rootView.rotateButtonShown
+        focusPolicy: Qt.NoFocus
+        background: RotateLiveViewButtonSkin {
+            direction: root.rootView.rotateLiveViewButton
+                       ? root.rootView.rotateLiveViewButton.currentRotationDirection
+                       : "ROTATION_NORMAL"
+        }
+        onClicked: root.rootView.onRotateButtonClicked()
+    }
+
+    T.Button {
+        id: gridButton
+        x: 4
+        y: 4 + 64 + 4
+        implicitWidth: 64
+        implicitHeight: 64
+        visible: root.rootView.gridButtonShown
+        focusPolicy: Qt.NoFocus
+        background: GridButtonSkin { control: gridButton }
+        onClicked: root.rootView.onGridButtonClicked()
+    }
+
+    // Bottom left, level with the shutter row of the mode screens.
+    Loader {
+        x: 4
+        y: root.height - height - 32
+        active: root.rootView.modeButton !== null
+        visible: root.rootView.modeButtonShown
+        sourceComponent: Component {
+            ModeButtonScreen { button: root.rootView.modeButton }
+        }
+    }
+
+    Rectangle {
+        id: toast
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 140
+        width: Math.min(toastText.implicitWidth + 32, parent.width - 32)
+        height: toastText.implicitHeight + 20
+        radius: height / 2
+        color: "#e6333333"
+        visible: root.rootView.toast.visible
+
+        Text {
+            id: toastText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, root.width - 64)
+            text: root.rootView.toast.text
+            color: "#ffffff"
+            font.pixelSize: 15
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    AlertScreen {
+        anchors.fill: parent
+        alert: root.rootView.alertGroup
+    }
+}

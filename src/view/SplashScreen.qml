@@ -1,0 +1,47 @@
+import QtQuick
+
+// Shown while the application comes up; drawn, so it is sharp at every density.
+Rectangle {
+    id: splash
+
+    property string title
+    property color accent
+
+    color: "#000000"
+    visible: opacity > 0
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 72
+            height: 72
+            radius: 36
+            color: "transparent"
+            border.color: splash.accent
+            border.width: 6
+
+            Rectangle {
+                anchors.centerIn: parent
+                width: 28
+                height: 28
+                radius: 14
+                color: splash.accent
+            }
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: splash.title
+            color: "#ffffff"
+            font.pixelSize: 18
+        }
+    }
+
+    SequentialAnimation on opacity {
+        running: true
+        PauseAnimation { duration: 600 }
+        NumberAnimation { to: 0; duration: 300 }
+    }
+}
