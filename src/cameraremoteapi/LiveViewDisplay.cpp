@@ -295,8 +295,10 @@ void LiveViewDisplay::onDecoded(int index, quint64 generation, const QImage &pic
     if (m_forceStopped || m_layerGeneration[index].load() != generation)
         return;
     m_layers[index].picture = picture;
-    if (visibleLayer() == index)
+    if (visibleLayer() == index) {
+        updateGrid();
         Q_EMIT displayChanged();
+    }
 }
 
 int LiveViewDisplay::visibleLayer() const
@@ -387,9 +389,8 @@ void LiveViewDisplay::updateGrid()
     toParent.translate(parent.width() / 2, parent.height() / 2);
     toParent.rotate(m_rotation);
     toParent.translate(-m_size.width() / 2, -m_size.height() / 2);
-    const QRectF onScreen = (toParent * QTransform::fromScale(m_devicePixelRatio,
-                                                              m_devicePixelRatio))
-                                .mapRect(local);
+    const QRectF onScreen
+        = (toParent * QTransform::fromScale(m_devicePixelRatio, m_devicePixelRatio)).mapRect(local);
     const QRectF bounds = quarterTurn
         ? QRectF(onScreen.y(), onScreen.x(), onScreen.height(), onScreen.width())
         : onScreen;
@@ -399,8 +400,12 @@ void LiveViewDisplay::updateGrid()
 
     const qreal k = 1.0 / m_devicePixelRatio; // device pixels to layout units
     const qreal x = bounds.x(), y = bounds.y(), w = bounds.width(), h = bounds.height();
-    const auto horizontal = [&](qreal at) { return QLineF(x * k, at * k, (x + w) * k, at * k); };
-    const auto vertical = [&](qreal at) { return QLineF(at * k, y * k, at * k, (y + h) * k); };
+    const auto horizontal = [&](qreal at) {
+        return QLineF(x * k, at * k, (x + w) * k, at * k);
+    };
+    const auto vertical = [&](qreal at) {
+        return QLineF(at * k, y * k, at * k, (y + h) * k);
+    };
     m_grid.hLine1 = horizontal(y + h * 0.333333);
     m_grid.hLine2 = horizontal(y + h * 0.666667);
     m_grid.vLine1 = vertical(x + w * 0.333333);

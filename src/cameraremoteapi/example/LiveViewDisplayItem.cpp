@@ -8,11 +8,12 @@
 #include <QSGTexture>
 #include <array>
 #include <cmath>
-#include <initializer_list>
 #include <memory>
 
 namespace {
 
+// Its children stay attached for its whole life (parts not shown get an empty rect):
+// the software renderer misplaces nodes that are re-attached under a turned item.
 class DisplayNode : public QSGNode
 {
 public:
@@ -21,36 +22,37 @@ public:
         , picture(window->createImageNode())
     {
         background->setColor(Qt::black);
+        appendChildNode(background);
+        QImage blank(1, 1, QImage::Format_RGB32);
+        blank.fill(Qt::black);
+        texture.reset(window->createTextureFromImage(blank));
+        picture->setTexture(texture.get());
         picture->setFiltering(QSGTexture::Linear);
+        appendChildNode(picture);
         for (QSGRectangleNode *&line : lines) {
             line = window->createRectangleNode();
             line->setColor(QColor::fromRgba(LiveViewDisplayItem::GRID_LINE_COLOR));
-        }
-    }
-    ~DisplayNode() override
-    {
-        // Children are re-attached at every update; detached ones are not deleted with
-        // the node.
-        for (QSGNode *child : std::initializer_list<QSGNode *>{background, picture, lines[0],
-                                                               lines[1], lines[2], lines[3]}) {
-            if (!child->parent())
-                delete child;
+            appendChildNode(line);
         }
     }
 
     QSGRectangleNode *background;
     QSGImageNode *picture;
-    std::array<QSGRectangleNode *, 4> lines{};
+    std::array<QSGRectangleNode *, 4> lines {};
     std::unique_ptr<QSGTexture> texture;
     qint64 pictureKey = 0;
 };
 
-QRectF lineRect(const QLineF &line)
+// A line one unit wide, laid on whole device pixels so that it stays sharp.
+QRectF lineRect(const QLineF &line, qreal devicePixelRatio)
 {
-    const qreal half = LiveViewDisplayItem::GRID_LINE_WIDTH / 2;
+    const auto snap = [devicePixelRatio](qreal at) {
+        return std::floor(at * devicePixelRatio) / devicePixelRatio;
+    };
+    const qreal width = LiveViewDisplayItem::GRID_LINE_WIDTH;
     if (line.dy() == 0)
-        return {line.x1(), line.y1() - half, line.dx(), 2 * half};
-    return {line.x1() - half, line.y1(), 2 * half, line.dy()};
+        return {line.x1(), snap(line.y1()), line.dx(), width};
+    return {snap(line.x1()), line.y1(), width, line.dy()};
 }
 
 } // namespace
@@ -89,16 +91,14 @@ QSGNode *LiveViewDisplayItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeD
     if (!node)
         node = new DisplayNode(window());
     const QRectF bounds = boundingRect();
-    node->removeAllChildNodes();
     node->background->setRect(bounds);
-    node->appendChildNode(node->background);
 
     const int visible = m_display->visibleLayer();
     const QImage picture = visible >= 0 ? m_display->layer(visible).picture : QImage();
     const QRectF drawn = m_display->pictureRect(picture.size());
     const QRectF target = drawn.intersected(bounds);
     if (!target.isEmpty()) {
-        if (!node->texture || node->pictureKey != picture.cacheKey()) {
+        if (node->pictureKey != picture.cacheKey()) {
             auto texture = std::unique_ptr<QSGTexture>(window()->createTextureFromImage(picture));
             node->picture->setTexture(texture.get());
             node->texture = std::move(texture);
@@ -107,24 +107,18 @@ QSGNode *LiveViewDisplayItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeD
         // Only the part inside the display is drawn (zoom cuts the overflow off).
         const qreal sx = picture.width() / drawn.width();
         const qreal sy = picture.height() / drawn.height();
-        node->picture->setRect(target);
         node->picture->setSourceRect(QRectF((target.x() - drawn.x()) * sx,
                                             (target.y() - drawn.y()) * sy, target.width() * sx,
                                             target.height() * sy));
-        node->appendChildNode(node->picture);
-    } else {
-        node->texture.reset();
-        node->pictureKey = 0;
     }
+    node->picture->setRect(target);
 
     const LiveViewDisplay::Grid &grid = m_display->grid();
-    const std::array<QLineF, 4> lines{grid.hLine1, grid.hLine2, grid.vLine1, grid.vLine2};
+    const std::array<QLineF, 4> lines {grid.hLine1, grid.hLine2, grid.vLine1, grid.vLine2};
+    const qreal ratio = window()->effectiveDevicePixelRatio();
     for (int i = 0; i < 4; ++i) {
-        const QRectF rect = lineRect(lines[i]).intersected(bounds);
-        if (m_display->gridON() && !rect.isEmpty()) {
-            node->lines[i]->setRect(rect);
-            node->appendChildNode(node->lines[i]);
-        }
+        node->lines[i]->setRect(m_display->gridON() ? lineRect(lines[i], ratio).intersected(bounds)
+                                                    : QRectF());
     }
     return node;
 }
