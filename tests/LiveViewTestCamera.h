@@ -30,8 +30,7 @@ struct LiveViewTestCamera
 
     explicit LiveViewTestCamera(const camsim::SimulatorConfig &config = defaultConfig())
         : sim(config)
-    {
-    }
+    { }
 
     // Starts the simulator and makes a Device for its camera service.
     bool start()
@@ -63,7 +62,8 @@ struct LiveViewTestCamera
             if (e.apiMethod == QLatin1String("startLiveview")
                 || e.apiMethod == QLatin1String("stopLiveview"))
                 traffic.append({e.apiMethod, e.timeMs});
-            else if (e.httpMethod == QLatin1String("GET") && e.path.startsWith(QLatin1String("/liveview")))
+            else if (e.httpMethod == QLatin1String("GET")
+                     && e.path.startsWith(QLatin1String("/liveview")))
                 traffic.append({QStringLiteral("stream"), e.timeMs});
         }
         return traffic;
@@ -93,8 +93,7 @@ struct StatusRecord
         std::optional<camsim::FrameStamp> frame;
     };
 
-    template<typename Display>
-    void watch(Display *display)
+    template<typename Display> void watch(Display *display)
     {
         QObject::connect(display, &Display::liveViewResponseStatusUpdate, display,
                          [this, display](const QString &status) {

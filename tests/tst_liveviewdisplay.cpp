@@ -150,7 +150,8 @@ void TestLiveViewDisplay::streamsNewestPicture()
     // one arrival would keep it many frames behind.
     for (int i = 0; i < 10; ++i) {
         QTest::qWait(37);
-        const auto inBuffer = camsim::CameraSimulator::readFrameStamp(m_display->getJpegByteArray());
+        const auto inBuffer
+            = camsim::CameraSimulator::readFrameStamp(m_display->getJpegByteArray());
         QVERIFY(inBuffer);
         QVERIFY2(lastSent - inBuffer->frameNumber <= 2,
                  qPrintable(QStringLiteral("buffer holds %1, camera sent %2")
@@ -185,10 +186,10 @@ void TestLiveViewDisplay::badHeaderRestarts_data()
 {
     QTest::addColumn<StreamFault::Kind>("kind");
     QTest::addColumn<QString>("logLine");
-    QTest::newRow("common header") << StreamFault::Kind::BadCommonHeader
-                                   << "LiveViewDisplay.Common Header is strange";
-    QTest::newRow("payload header") << StreamFault::Kind::BadPayloadHeader
-                                    << "LiveViewDisplay.Payload Header is strange";
+    QTest::newRow("common header")
+        << StreamFault::Kind::BadCommonHeader << "LiveViewDisplay.Common Header is strange";
+    QTest::newRow("payload header")
+        << StreamFault::Kind::BadPayloadHeader << "LiveViewDisplay.Payload Header is strange";
 }
 
 void TestLiveViewDisplay::badHeaderRestarts()
@@ -243,11 +244,11 @@ void TestLiveViewDisplay::stalledStreamRestartsFromFirstByte_data()
     QTest::addColumn<QByteArray>("partial");
     QTest::addColumn<LiveViewDisplay::LoadedStep>("step");
     QTest::newRow("between packets") << QByteArray() << LiveViewDisplay::LOADED_NOTHING;
-    QTest::newRow("after common header")
-        << packet.left(8) << LiveViewDisplay::LOADED_COMMON_HEADER;
+    QTest::newRow("after common header") << packet.left(8) << LiveViewDisplay::LOADED_COMMON_HEADER;
     QTest::newRow("after payload header")
         << packet.left(136 + 5) << LiveViewDisplay::LOADED_PAYLOAD_HEADER;
-    QTest::newRow("after JPEG") << packet.left(packet.size() - 3) << LiveViewDisplay::LOADED_JPEG_DATA;
+    QTest::newRow("after JPEG") << packet.left(packet.size() - 3)
+                                << LiveViewDisplay::LOADED_JPEG_DATA;
 }
 
 void TestLiveViewDisplay::stalledStreamRestartsFromFirstByte()
@@ -260,7 +261,10 @@ void TestLiveViewDisplay::stalledStreamRestartsFromFirstByte()
 
     // "WAITING" 500 ms after the last picture, then every 500 ms.
     QVERIFY(QTest::qWaitFor(
-        [&] { return m_status.since(m_status.lastOkMs(), LiveViewResponseStatusEvent::WAITING).size() >= 4; },
+        [&] {
+            return m_status.since(m_status.lastOkMs(), LiveViewResponseStatusEvent::WAITING).size()
+                >= 4;
+        },
         5000));
     const qint64 lastOk = m_status.lastOkMs();
     const auto waiting = m_status.since(lastOk, LiveViewResponseStatusEvent::WAITING);
@@ -277,9 +281,11 @@ void TestLiveViewDisplay::stalledStreamRestartsFromFirstByte()
     QCOMPARE(m_display->loadedStepNumber(), step);
 
     // 5000 ms without data ends the stream; the new one is read from its first byte.
-    QVERIFY(QTest::qWaitFor([&] { return m_camera->firstTraffic(QStringLiteral("stopLiveview")).has_value(); }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_camera->firstTraffic(QStringLiteral("stopLiveview")).has_value(); }, 10000));
     const qint64 stop = *m_camera->firstTraffic(QStringLiteral("stopLiveview"));
-    QVERIFY2(stop - lastOk >= 4500 && stop - lastOk < 8000, qPrintable(QString::number(stop - lastOk)));
+    QVERIFY2(stop - lastOk >= 4500 && stop - lastOk < 8000,
+             qPrintable(QString::number(stop - lastOk)));
     QVERIFY(QTest::qWaitFor([&] { return m_status.oks(stop) >= 10; }, 10000));
     QVERIFY(m_status.since(stop, LiveViewResponseStatusEvent::OK).first().frame);
     for (const auto &[name, ms] : m_camera->liveViewTraffic())
@@ -350,13 +356,14 @@ void TestLiveViewDisplay::startAnswerWithoutStreamRetried()
     QTRY_VERIFY(m_camera->firstTraffic(QStringLiteral("startLiveview")));
     const qint64 answeredAt = nowMs();
     Q_EMIT m_camera->device->apiCallEvent(
-        ApiCallEvent{QStringLiteral("startLiveview"), true,
-                     QJsonValue(QJsonDocument::fromJson(answer).object())});
+        ApiCallEvent {QStringLiteral("startLiveview"), true,
+                      QJsonValue(QJsonDocument::fromJson(answer).object())});
 
     QVERIFY(QTest::qWaitFor([&] { return m_status.oks() >= 3; }, 10000));
     const auto traffic = m_camera->liveViewTraffic();
     QCOMPARE(traffic[1].first, QStringLiteral("startLiveview"));
-    QVERIFY2(traffic[1].second - answeredAt >= 980, qPrintable(QString::number(traffic[1].second - answeredAt)));
+    QVERIFY2(traffic[1].second - answeredAt >= 980,
+             qPrintable(QString::number(traffic[1].second - answeredAt)));
     QCOMPARE(traffic[2].first, QStringLiteral("stream"));
 }
 

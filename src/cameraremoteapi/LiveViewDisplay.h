@@ -55,7 +55,7 @@ public:
     struct Layer
     {
         QByteArray source; // the JPEG bytes it was last given; empty: no picture
-        QImage picture;    // null until decoded
+        QImage picture; // null until decoded
     };
     // Framing grid lines in the display's own layout units.
     struct Grid
@@ -127,8 +127,8 @@ private:
     QNetworkReply *m_liveViewUrlStream = nullptr;
 
     LoadedStep m_loadedStepNumber = LOADED_NOTHING;
-    std::array<char, COMMON_HEADER_SIZE> m_commonHeader{};
-    std::array<char, PAYLOAD_HEADER_SIZE> m_payloadHeader{};
+    std::array<char, COMMON_HEADER_SIZE> m_commonHeader {};
+    std::array<char, PAYLOAD_HEADER_SIZE> m_payloadHeader {};
     QByteArray m_jpegData;
     int m_jpegSize = 0;
     int m_paddingSize = 0;
@@ -141,8 +141,8 @@ private:
 
     std::array<Layer, 3> m_layers;
     // Bumped whenever a layer is given new bytes; read by the decoder to skip stale work.
-    std::array<std::atomic<quint64>, 3> m_layerGeneration{};
-    std::array<int, 3> m_order{0, 1, 2}; // bottom to top
+    std::array<std::atomic<quint64>, 3> m_layerGeneration {};
+    std::array<int, 3> m_order {0, 1, 2}; // bottom to top
     QThreadPool m_decoder;
 
     ScaleMode m_scaleMode = ScaleMode::LetterBox;
@@ -150,6 +150,6 @@ private:
     QSizeF m_size;
     int m_rotation = 0;
     qreal m_devicePixelRatio = 1.0;
-    QRectF m_gridBounds{-1, -1, -1, -1};
+    QRectF m_gridBounds {-1, -1, -1, -1};
     Grid m_grid;
 };

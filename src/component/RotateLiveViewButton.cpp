@@ -5,8 +5,7 @@
 RotateLiveViewButton::RotateLiveViewButton(QObject *parent)
     : QObject(parent)
     , m_currentRotationDirection(QLatin1String(LiveView::ROTATION_NORMAL))
-{
-}
+{ }
 
 void RotateLiveViewButton::click()
 {
