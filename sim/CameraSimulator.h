@@ -6,6 +6,12 @@
 //
 // This is the contract tests and tools are written against; the simulator may add to
 // it, never change it.
+//
+// Where cameras differ, the simulator's choices: the remote API lives under "/camapi"; a
+// method the camera knows but does not offer now (not in the available list) answers
+// error 1 "Not Available Now" (HTTP 403 only as a fault); a getEvent [true] answers at once
+// when something changed since the last getEvent answer; the live view body is chunked, so
+// an orderly end and a dropped connection differ for the client.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QImage>

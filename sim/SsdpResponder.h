@@ -25,13 +25,12 @@ public:
     void setStyle(SsdpAnswerStyle style) { m_style = style; }
     void setDelayMs(int ms) { m_delayMs = ms; }
 
-    // The answer to a search datagram, empty when it must not be answered.
-    QByteArray answerTo(const QByteArray &datagram) const;
-
 Q_SIGNALS:
     void received(const QNetworkDatagram &datagram);
 
 private:
+    // The answer to a search datagram, empty when it must not be answered.
+    QByteArray answerTo(const QByteArray &datagram) const;
     void readDatagrams();
 
     std::unique_ptr<QUdpSocket> m_socket;
