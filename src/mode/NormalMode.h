@@ -42,6 +42,7 @@ class NormalMode : public QObject
     Q_PROPERTY(bool isoLabelVisible READ isoLabelVisible NOTIFY labelVisibilityChanged)
     Q_PROPERTY(bool hideParts READ hideParts NOTIFY hidePartsChanged)
     Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
+    // The picker controllers each group holds, as a model for the group's faces.
     Q_PROPERTY(QList<QObject *> programAutoGroupPortrait READ programAutoGroupPortrait NOTIFY
                    pickerGroupsChanged)
     Q_PROPERTY(QList<QObject *> programAutoGroupLandscape READ programAutoGroupLandscape NOTIFY
