@@ -1,0 +1,177 @@
+// Glass-to-glass age of the live view picture (the simulator's send time stamped in each
+// JPEG against the frame swap that first shows it), and the CPU time and resident memory
+// of the viewing process. The simulator runs in a child process, so its JPEG encoding
+// is not counted.
+//   liveview-measure [--seconds N] [--warmup-seconds W] [--burst-every-ms M] [--burst-count K]
+// Networked: run it inside scripts/netns.sh. The child is the same program with --serve.
+#include "CameraSimulator.h"
+#include "cameraremoteapi/Device.h"
+#include "cameraremoteapi/DeviceDescription.h"
+#include "cameraremoteapi/example/LiveView.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
+
+Q_IMPORT_QML_PLUGIN(SorvanePlugin)
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long residentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+qint64 percentile(QList<qint64> values, double p)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[std::min<qsizetype>(values.size() - 1,
+                                      static_cast<qsizetype>(p * values.size()))];
+}
+
+int serve(int burstEveryMs, int burstCount)
+{
+    camsim::SimulatorConfig config;
+    config.ssdpEnabled = false;
+    config.needsStartRecMode = false;
+    config.liveViewPaddingSize = 12;
+    camsim::CameraSimulator sim(config);
+    if (!sim.start())
+        return 1;
+    QTextStream(stdout) << sim.actionListUrl().toString() << Qt::endl;
+    QTimer bursts;
+    if (burstEveryMs > 0) {
+        QObject::connect(&bursts, &QTimer::timeout, &sim, [&] {
+            camsim::StreamFault fault;
+            fault.kind = camsim::StreamFault::Kind::Burst;
+            fault.count = burstCount;
+            sim.setStreamFault(fault);
+        });
+        bursts.start(burstEveryMs);
+    }
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Sync and swap on this thread: the picture swapped is the one the display offered.
+    qputenv("QSG_RENDER_LOOP", "basic");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption serveOption(QStringLiteral("serve"));
+    const QCommandLineOption seconds(QStringLiteral("seconds"), QString(), QStringLiteral("n"),
+                                     QStringLiteral("20"));
+    const QCommandLineOption warmup(QStringLiteral("warmup-seconds"), QString(),
+                                    QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption burstEvery(QStringLiteral("burst-every-ms"), QString(),
+                                        QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption burstCount(QStringLiteral("burst-count"), QString(),
+                                        QStringLiteral("n"), QStringLiteral("10"));
+    parser.addOptions({serveOption, seconds, warmup, burstEvery, burstCount});
+    parser.process(app);
+    if (parser.isSet(serveOption))
+        return serve(parser.value(burstEvery).toInt(), parser.value(burstCount).toInt());
+
+    QProcess camera;
+    camera.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    camera.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--serve"), QStringLiteral("--burst-every-ms"),
+                  parser.value(burstEvery), QStringLiteral("--burst-count"),
+                  parser.value(burstCount)});
+    if (!camera.waitForReadyRead(10000))
+        return 1;
+    const QByteArray actionList = camera.readLine().trimmed();
+    const auto description = DeviceDescription::parse(
+        "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
+        "<av:X_ScalarWebAPI_DeviceInfo xmlns:av=\"urn:schemas-sony-com:av\">"
+        "<av:X_ScalarWebAPI_ServiceList><av:X_ScalarWebAPI_Service>"
+        "<av:X_ScalarWebAPI_ServiceType>camera</av:X_ScalarWebAPI_ServiceType>"
+        "<av:X_ScalarWebAPI_ActionList_URL>"
+        + actionList
+        + "</av:X_ScalarWebAPI_ActionList_URL></av:X_ScalarWebAPI_Service>"
+          "</av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></device></root>");
+    Device device(*description);
+
+    QQuickWindow window;
+    window.resize(360, 640);
+    LiveView panel(window.contentItem());
+    panel.setSize(QSizeF(360, 640));
+    window.show();
+    panel.startLiveView(&device);
+
+    bool measuring = false;
+    quint32 lastShown = 0;
+    QList<qint64> ages;
+    int oks = 0;
+    QObject::connect(&panel, &LiveView::liveViewResponseStatusUpdate, &app,
+                     [&](const QString &status) { oks += status == QLatin1String("OK"); });
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
+        LiveViewDisplay *display = panel.liveViewDisplay();
+        if (!measuring || display->visibleLayer() < 0)
+            return;
+        const auto stamp = camsim::CameraSimulator::readFrameStamp(
+            display->layer(display->visibleLayer()).source);
+        if (!stamp || stamp->frameNumber == lastShown)
+            return;
+        lastShown = stamp->frameNumber;
+        ages.append(QDateTime::currentMSecsSinceEpoch() - stamp->sendTimeMs);
+    });
+
+    QTextStream out(stdout);
+    double cpuAtStart = 0;
+    long rssAtStart = 0;
+    QElapsedTimer clock;
+    QTimer rssSamples;
+    QObject::connect(&rssSamples, &QTimer::timeout, &app, [&] {
+        out << "rss_kb t=" << clock.elapsed() / 1000 << "s " << residentKb() << Qt::endl;
+    });
+    QTimer::singleShot(parser.value(warmup).toInt() * 1000, &app, [&] {
+        measuring = true;
+        oks = 0;
+        cpuAtStart = cpuSeconds();
+        rssAtStart = residentKb();
+        clock.start();
+        rssSamples.start(10000);
+    });
+    QTimer::singleShot(
+        (parser.value(warmup).toInt() + parser.value(seconds).toInt()) * 1000, &app, [&] {
+            const double elapsed = clock.elapsed() / 1000.0;
+            out << "seconds " << elapsed << "\n"
+                << "pictures_received_per_s " << oks / elapsed << "\n"
+                << "pictures_shown_per_s " << ages.size() / elapsed << "\n"
+                << "age_ms_median " << percentile(ages, 0.5) << "\n"
+                << "age_ms_p99 " << percentile(ages, 0.99) << "\n"
+                << "age_ms_max " << percentile(ages, 1.0) << "\n"
+                << "cpu_ms_per_s " << (cpuSeconds() - cpuAtStart) * 1000 / elapsed << "\n"
+                << "rss_kb_start " << rssAtStart << "\n"
+                << "rss_kb_end " << residentKb() << Qt::endl;
+            camera.kill();
+            camera.waitForFinished();
+            app.quit();
+        });
+    return app.exec();
+}
