@@ -43,7 +43,6 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
     }
 
-    bool isListening() const { return m_server.isListening(); }
     QUrl url(const QString &path = QString()) const
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
