@@ -12,6 +12,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -57,9 +58,10 @@ LiveViewDisplay::LiveViewDisplay(QObject *parent)
     connect(&m_jpegRefreshTimer, &QTimer::timeout, this, &LiveViewDisplay::onJpegRefresh);
 }
 
+// Going away tells the camera nothing: the application may be shutting down.
 LiveViewDisplay::~LiveViewDisplay()
 {
-    stop();
+    closeStream();
     m_decoder.clear();
     m_decoder.waitForDone();
 }
@@ -226,14 +228,19 @@ void LiveViewDisplay::stop()
     m_jpegRefreshTimer.stop();
     disconnect(m_startLiveviewListening);
     m_startLiveviewListening = {};
+    closeStream();
+    if (m_device)
+        m_device->stopLiveview();
+}
+
+void LiveViewDisplay::closeStream()
+{
     if (QNetworkReply *reply = std::exchange(m_liveViewUrlStream, nullptr)) {
         reply->disconnect(this);
         if (reply->isRunning())
             reply->abort();
         reply->deleteLater();
     }
-    if (m_device)
-        m_device->stopLiveview();
 }
 
 void LiveViewDisplay::forceStop()

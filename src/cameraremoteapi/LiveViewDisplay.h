@@ -110,6 +110,7 @@ Q_SIGNALS:
 
 private:
     void stop();
+    void closeStream();
     void restart();
     void reportStatus(const char *status);
     void onStartLiveview(bool success, const QString &address);
