@@ -269,6 +269,9 @@ void RootView::onReady(Device *device)
 
 void RootView::onLiveViewStatus(const QString &status)
 {
+    if (status != m_liveViewStatus)
+        qCDebug(lcView) << "RootView.onLiveViewStatus" << status;
+    m_liveViewStatus = status;
     if (!m_waitingAnimation)
         return;
     if (status == QLatin1String("OK"))

@@ -171,6 +171,7 @@ private:
     ModeButton *m_modeButton = nullptr;
     QHash<QString, QObject *> m_modes;
     bool m_listensToLiveViewStatus = false;
+    QString m_liveViewStatus; // the last one, so the log shows changes only
     bool m_partsHidden = false;
     QPointF m_rotateButtonPosition {ROTATE_BUTTON_MARGIN, ROTATE_BUTTON_MARGIN};
     qreal m_width = 0;

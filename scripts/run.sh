@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The demo: installs what is missing, builds, then starts the camera simulator and the
+# application together in an isolated network namespace, on your display. The
+# application finds the simulated camera, connects and shows its live view; closing the
+# application ends the simulator.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+BUILD=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_ARGS:-} >/dev/null
+cmake --build "$BUILD" -j "$(nproc)" --target sorvane sorvane-camsim
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no display (DISPLAY or WAYLAND_DISPLAY) to show the application on" >&2
+  exit 1
+fi
+# The display's socket file reaches into the namespace; a display over TCP does not.
+exec scripts/netns.sh -- bash -c '
+  "$1/sim/sorvane-camsim" >/dev/null &
+  sim=$!
+  trap "kill $sim 2>/dev/null; wait $sim 2>/dev/null" EXIT
+  "$1/src/sorvane"
+' run "$BUILD"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The application in a real window: Xvfb on a free display, the application and the
+# camera simulator inside an isolated network namespace. Screenshots of the connecting
+# screen, the live view once the camera is ready and the not-found screen when no camera
+# answers, in English and in Japanese, kept in <build>/artifacts/screenshots/ and checked.
+#   tests/gui/run-gui-test.sh <build dir>
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD=$(cd "${1:?build dir}" && pwd)
+for tool in Xvfb import convert compare; do
+  command -v "$tool" >/dev/null || { echo "run-gui-test: $tool missing (scripts/deps.sh)"; exit 77; }
+done
+
+display=""
+for n in $(seq 90 199); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "run-gui-test: no free display"; exit 1; }
+
+# The screen is the phone-sized window, so a screenshot of the screen is one of the window.
+Xvfb ":$display" -screen 0 360x640x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+export DISPLAY=":$display"
+exec "$ROOT/scripts/netns.sh" -- bash "$ROOT/tests/gui/scenes.sh" "$BUILD" \
+  "$BUILD/artifacts/screenshots"

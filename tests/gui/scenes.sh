@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Runs inside the namespace (see run-gui-test.sh): each scene starts the application,
+# waits for the line of its debug log that says the screen is up, takes a screenshot and
+# checks it.
+set -euo pipefail
+BUILD=$1
+OUT=$2
+mkdir -p "$OUT"
+rm -f "$OUT"/*.png
+export QT_QPA_PLATFORM=xcb
+export QT_LOGGING_RULES="sorvane.view.debug=true"
+WORK=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Waits until `file` has a line matching `pattern`, up to `seconds`.
+wait_for_line() {
+  local file=$1 pattern=$2 seconds=$3
+  for _ in $(seq $((seconds * 10))); do
+    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Pixels of `image` within 3 % of `colour` (text edges carry colour fringes nearby).
+count_colour() {
+  convert "$1" -fuzz 3% -fill '#ff00ff' -opaque "$2" -fill black +opaque '#ff00ff' \
+    -fill white -opaque '#ff00ff' -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Mean brightness (0..1) of the window's middle, where the live view picture sits.
+middle_brightness() {
+  convert "$1" -gravity center -crop 300x200+0+0 +repage -colorspace Gray \
+    -format '%[fx:mean]' info:
+}
+
+shoot() {
+  # Let the frame settle (the splash fades out within a second of start).
+  sleep 1.2
+  import -window root "$1"
+  echo "screenshot $1"
+}
+
+start_app() {
+  local lang=$1 log=$2
+  local locale=en_US.UTF-8
+  [ "$lang" = ja ] && locale=ja_JP.UTF-8
+  LANG=$locale LANGUAGE=$lang "$BUILD/src/sorvane" >"$log" 2>&1 &
+  app=$!
+  pids+=("$app")
+}
+
+stop() {
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+for lang in en ja; do
+  # No camera: connecting, then not found.
+  log="$WORK/app-$lang-nocamera.log"
+  start_app "$lang" "$log"
+  if wait_for_line "$log" 'DeviceConnectView.startConnect' 20; then
+    shoot "$OUT/connecting-$lang.png"
+    [ "$(count_colour "$OUT/connecting-$lang.png" '#33b5e5')" -gt 100 ] \
+      || fail "connecting-$lang: no progress bar in the accent colour"
+  else
+    fail "connecting-$lang: the connection did not start"
+  fi
+  if wait_for_line "$log" 'viewState "notFound"' 30; then
+    shoot "$OUT/notfound-$lang.png"
+    [ "$(count_colour "$OUT/notfound-$lang.png" '#33b5e5')" -lt 5 ] \
+      || fail "notfound-$lang: the progress bar is still shown"
+    [ "$(count_colour "$OUT/notfound-$lang.png" '#404040')" -gt 500 ] \
+      || fail "notfound-$lang: no connect button"
+  else
+    fail "notfound-$lang: discovery did not end in not found"
+  fi
+  stop "$app"
+
+  # The simulated camera: the live view once it is ready.
+  "$BUILD/sim/sorvane-camsim" >"$WORK/sim-$lang.log" 2>&1 &
+  sim=$!
+  pids+=("$sim")
+  wait_for_line "$WORK/sim-$lang.log" 'dd.xml' 10 || fail "simulator did not start"
+  log="$WORK/app-$lang-camera.log"
+  start_app "$lang" "$log"
+  if wait_for_line "$log" 'RootView.onLiveViewStatus "OK"' 30; then
+    shoot "$OUT/liveview-$lang.png"
+    awk -v b="$(middle_brightness "$OUT/liveview-$lang.png")" 'BEGIN { exit !(b > 0.08) }' \
+      || fail "liveview-$lang: no picture in the middle of the window"
+  else
+    fail "liveview-$lang: the live view did not start"
+  fi
+  stop "$app"
+  stop "$sim"
+done
+
+# The two languages say different things on the same screen.
+for scene in connecting notfound; do
+  if [ -f "$OUT/$scene-en.png" ] && [ -f "$OUT/$scene-ja.png" ]; then
+    differing=$(compare -metric AE "$OUT/$scene-en.png" "$OUT/$scene-ja.png" null: 2>&1 || true)
+    [ "${differing%%.*}" -gt 200 ] 2>/dev/null || fail "$scene: English and Japanese look alike"
+  fi
+done
+
+if [ "$failures" -gt 0 ]; then
+  for f in "$WORK"/*.log; do echo "== $f"; tail -20 "$f"; done
+  exit 1
+fi
+echo "all scenes passed"
