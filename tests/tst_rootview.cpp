@@ -166,6 +166,7 @@ private Q_SLOTS:
     void watchMessageDecoding_data();
     void watchMessageDecoding();
     void watchMessagesReachOnlyTheSmartWatchMode();
+    void resize();
 };
 
 void TestRootView::initTestCase()
@@ -516,6 +517,23 @@ void TestRootView::watchMessagesReachOnlyTheSmartWatchMode()
     // A watch message is never taken for a volume key, whatever it holds.
     shell.bridgeStatus("KEYCODE_VOLUME_UP", action);
     QCOMPARE(shell.journal, QStringList {"SMART_WATCH watch TOUCH_ACTION_RELEASE  5,6"});
+}
+
+void TestRootView::resize()
+{
+    Shell shell;
+    shell.view->onModeSelected("INTERVAL");
+    shell.view->setRotateButtonPosition({100, 50});
+    shell.view->resize(640, 360);
+    QCOMPARE(shell.view->liveView()->size(), QSizeF(640, 360));
+    QCOMPARE(shell.view->rotateButtonPosition(), QPointF(4, 4));
+
+    // The side-by-side mode places the parts itself: a resize moves nothing.
+    shell.view->onModeSelected("W_LIVEVIEW_CAPTURE");
+    shell.view->setRotateButtonPosition({100, 50});
+    shell.view->resize(700, 400);
+    QCOMPARE(shell.view->liveView()->size(), QSizeF(640, 360));
+    QCOMPARE(shell.view->rotateButtonPosition(), QPointF(100, 50));
 }
 
 QTEST_MAIN(TestRootView)
