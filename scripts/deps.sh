@@ -12,7 +12,7 @@ PACKAGES=(
   qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtmultimedia
   libgl-dev libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core
-  xvfb xauth imagemagick iproute2 util-linux
+  xvfb xauth imagemagick xdotool iproute2 util-linux
 )
 
 missing=()

@@ -5,7 +5,8 @@ import Sorvane
 
 // The normal mode's screen over the live view. Portrait: labels stacked at the upper
 // right, pickers in a row above the shutter row. Landscape: labels in a row along the
-// top, shutter and zoom in a column at the right edge, pickers in a column beside it.
+// top, shutter and zoom in a column at the right edge, pickers in a row along the bottom
+// beside it, so their lists have the height of the screen to open into.
 Item {
     id: screen
 
@@ -65,38 +66,25 @@ Item {
         }
     }
 
-    GridLayout {
+    // Zoom in, shutter, zoom out: a column at the right edge in landscape, and in portrait
+    // a row read the other way round, zoom out on the left.
+    Grid {
         id: shootGroup
-        rowSpacing: 14
-        columnSpacing: 20
+        columns: screen.portrait ? 3 : 1
+        layoutDirection: screen.portrait ? Qt.RightToLeft : Qt.LeftToRight
+        spacing: 20
+        verticalItemAlignment: Grid.AlignVCenter
+        horizontalItemAlignment: Grid.AlignHCenter
 
-        ZoomButtonSkin {
-            zoomButton: screen.mode.zoomOutButton
-            Layout.row: screen.portrait ? 0 : 2
-            Layout.column: 0
-            Layout.alignment: Qt.AlignCenter
-        }
-        ShootButtonSkin {
-            shootButton: screen.mode.shootButton
-            Layout.row: screen.portrait ? 0 : 1
-            Layout.column: screen.portrait ? 1 : 0
-            Layout.alignment: Qt.AlignCenter
-        }
-        ZoomButtonSkin {
-            zoomButton: screen.mode.zoomInButton
-            Layout.row: 0
-            Layout.column: screen.portrait ? 2 : 0
-            Layout.alignment: Qt.AlignCenter
-        }
+        ZoomButtonSkin { zoomButton: screen.mode.zoomInButton }
+        ShootButtonSkin { shootButton: screen.mode.shootButton }
+        ZoomButtonSkin { zoomButton: screen.mode.zoomOutButton }
     }
 
-    GridLayout {
+    Grid {
         id: pickerGroup
-        flow: screen.portrait ? GridLayout.LeftToRight : GridLayout.TopToBottom
-        rows: screen.portrait ? 1 : -1
-        columns: screen.portrait ? -1 : 1
-        rowSpacing: 8
-        columnSpacing: 6
+        columns: 4
+        spacing: 6
 
         PickerSkin { picker: screen.mode.exposureModeButton }
         Repeater {
@@ -107,29 +95,47 @@ Item {
             model: screen.mode.programAutoGroupLandscape
             delegate: PickerSkin { required property var modelData; picker: modelData }
         }
-        Item { Layout.fillWidth: screen.portrait; Layout.fillHeight: !screen.portrait }
-        AbstractButton {
-            id: displayPartsButton
-            implicitWidth: Math.max(60, displayCaption.implicitWidth)
-            implicitHeight: 56
-            focusPolicy: Qt.NoFocus
-            onClicked: screen.mode.onDisplayPartsButtonTapped()
-            background: Rectangle {
-                radius: 8
-                color: displayPartsButton.down ? "#33b5e5" : "#cc000000"
-                border.color: screen.mode.hideParts ? "#33b5e5" : "#e6ffffff"
-                border.width: 2
+    }
+
+    // Shows or hides the setting parts; an eye, struck through while they are hidden.
+    AbstractButton {
+        id: displayPartsButton
+        implicitWidth: 56
+        implicitHeight: 56
+        focusPolicy: Qt.NoFocus
+        Accessible.name: screen.mode.displayPartsLabel
+        onClicked: screen.mode.onDisplayPartsButtonTapped()
+        background: Rectangle {
+            radius: 8
+            color: displayPartsButton.down ? "#33b5e5" : "#cc000000"
+            border.color: screen.mode.hideParts ? "#33b5e5" : "#e6ffffff"
+            border.width: 2
+        }
+        contentItem: Item {
+            Rectangle {
+                anchors.centerIn: parent
+                width: 32
+                height: 18
+                radius: 9
+                color: "transparent"
+                border.color: "#ffffff"
+                border.width: 3
             }
-            contentItem: Text {
-                id: displayCaption
-                text: screen.mode.displayPartsLabel
+            Rectangle {
+                anchors.centerIn: parent
+                width: 10
+                height: 10
+                radius: 5
                 color: "#ffffff"
-                font.pixelSize: 18
-                font.bold: true
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                leftPadding: 12
-                rightPadding: 12
+            }
+            Rectangle {
+                anchors.centerIn: parent
+                visible: screen.mode.hideParts
+                width: 40
+                height: 4
+                rotation: -35
+                antialiasing: true
+                color: "#33b5e5"
             }
         }
     }
@@ -148,13 +154,17 @@ Item {
                 target: pickerGroup
                 anchors.bottom: shootGroup.top
                 anchors.left: screen.left
+            }
+            PropertyChanges { target: pickerGroup; anchors.bottomMargin: 16; anchors.leftMargin: 8 }
+            AnchorChanges {
+                target: displayPartsButton
                 anchors.right: screen.right
+                anchors.bottom: shootGroup.top
             }
             PropertyChanges {
-                target: pickerGroup
-                anchors.bottomMargin: 16
-                anchors.leftMargin: 8
+                target: displayPartsButton
                 anchors.rightMargin: 8
+                anchors.bottomMargin: 16
             }
         },
         State {
@@ -167,17 +177,21 @@ Item {
             }
             PropertyChanges { target: shootGroup; anchors.rightMargin: 16 }
             AnchorChanges {
-                target: pickerGroup
+                target: displayPartsButton
                 anchors.right: shootGroup.left
-                anchors.top: upperRightLabelGroup.bottom
                 anchors.bottom: screen.bottom
             }
             PropertyChanges {
-                target: pickerGroup
+                target: displayPartsButton
                 anchors.rightMargin: 16
-                anchors.topMargin: 8
                 anchors.bottomMargin: 8
             }
+            AnchorChanges {
+                target: pickerGroup
+                anchors.right: displayPartsButton.left
+                anchors.bottom: screen.bottom
+            }
+            PropertyChanges { target: pickerGroup; anchors.rightMargin: 6; anchors.bottomMargin: 8 }
         }
     ]
 }

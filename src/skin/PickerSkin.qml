@@ -11,7 +11,7 @@ AbstractButton {
 
     visible: picker.visible
     text: picker.caption
-    implicitWidth: Math.max(60, caption.implicitWidth)
+    implicitWidth: Math.max(56, caption.implicitWidth)
     implicitHeight: 56
     focusPolicy: Qt.NoFocus
     opacity: enabled ? 1.0 : 0.3
@@ -32,8 +32,8 @@ AbstractButton {
         font.bold: true
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        leftPadding: 12
-        rightPadding: 12
+        leftPadding: 10
+        rightPadding: 10
     }
 
     Connections {

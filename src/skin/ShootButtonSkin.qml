@@ -43,7 +43,8 @@ AbstractButton {
         font.bold: true
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        wrapMode: Text.Wrap
-        padding: 12
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 10
+        padding: 14
     }
 }
