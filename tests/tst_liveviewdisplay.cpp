@@ -382,6 +382,7 @@ void TestLiveViewDisplay::forceStopSilencesAndBlanks()
     for (int i = 0; i < 3; ++i)
         QVERIFY(m_display->layer(i).source.isEmpty());
     QCOMPARE(m_display->getJpegByteArray(), lastPicture);
+    QVERIFY(m_display->isForceStopped());
     QVERIFY(m_camera->device->isForceStopped());
 
     QSignalSpy received(&m_camera->sim, &camsim::CameraSimulator::received);
@@ -392,6 +393,7 @@ void TestLiveViewDisplay::forceStopSilencesAndBlanks()
     m_camera->device->init();
     const qint64 restartAt = nowMs();
     m_display->init(m_camera->device.get());
+    QVERIFY(!m_display->isForceStopped());
     m_display->startLiveView();
     QVERIFY(QTest::qWaitFor([&] { return m_status.oks(restartAt) >= 3; }, 10000));
 }

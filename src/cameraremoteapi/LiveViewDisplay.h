@@ -95,7 +95,6 @@ public:
     QRectF pictureRect(QSize pictureSize) const;
 
     const Layer &layer(int index) const { return m_layers[index]; }
-    int topLayer() const { return m_order[2]; }
     // The topmost layer with a decoded picture (an empty layer lets the one below show
     // through); -1 when the display is blank.
     int visibleLayer() const;
