@@ -19,13 +19,13 @@ void TestZoomButton::press_data()
     QTest::addColumn<QString>("end"); // "up", "leave" (then up later), "forceStop"
     QTest::addColumn<QStringList>("calls");
 
-    QTest::newRow("tap in") << true << 120 << "up" << QStringList {"[\"in\",\"1shot\"]"};
-    QTest::newRow("tap out") << false << 120 << "up" << QStringList {"[\"out\",\"1shot\"]"};
+    QTest::newRow("tap in") << true << 80 << "up" << QStringList {"[\"in\",\"1shot\"]"};
+    QTest::newRow("tap out") << false << 80 << "up" << QStringList {"[\"out\",\"1shot\"]"};
     QTest::newRow("hold in") << true << 1000 << "up"
                              << QStringList {"[\"in\",\"start\"]", "[\"in\",\"stop\"]"};
     QTest::newRow("hold out") << false << 1000 << "up"
                               << QStringList {"[\"out\",\"start\"]", "[\"out\",\"stop\"]"};
-    QTest::newRow("tap slides off") << true << 120 << "leave" << QStringList {"[\"in\",\"1shot\"]"};
+    QTest::newRow("tap slides off") << true << 80 << "leave" << QStringList {"[\"in\",\"1shot\"]"};
     QTest::newRow("hold slides off")
         << false << 600 << "leave" << QStringList {"[\"out\",\"start\"]", "[\"out\",\"stop\"]"};
     QTest::newRow("stopped while pressed") << true << 100 << "forceStop" << QStringList {};
