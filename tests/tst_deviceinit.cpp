@@ -110,6 +110,7 @@ private Q_SLOTS:
     void pollRetries();
     void forceStopDuringRetry_data();
     void forceStopDuringRetry();
+    void nextDevicePollsAfterForceStop();
 };
 
 void TestDeviceInit::initTestCase()
@@ -142,19 +143,22 @@ void TestDeviceInit::chain()
     QSignalSpy needToInitialize(device.get(), &Device::needToInitialize);
     bool statusAtInitialized = false;
     bool supportedAtInitialized = false;
-    // Stopping inside the handler only drops answers: a poll that is already on its way
-    // still reaches the camera, one that would be sent later never does.
+    bool pollingAtInitialized = false;
+    // The first poll must already be on its way when INITIALIZED is reported.
     connect(device.get(), &Device::initialized, this, [&] {
         statusAtInitialized = device->status() != nullptr;
         supportedAtInitialized = device->isApiSupported(QStringLiteral("actTakePicture"));
-        device->forceStop();
+        pollingAtInitialized = device->isPolling();
     });
 
     device->init();
     QVERIFY(initialized.wait(8000));
-    QTRY_COMPARE_WITH_TIMEOUT(bodies(*sim).size(), expected.size(), 3000);
+    QVERIFY(pollingAtInitialized);
+    QTRY_VERIFY_WITH_TIMEOUT(bodies(*sim).size() >= expected.size(), 3000);
+    device->forceStop();
     QVERIFY(!initialized.wait(1000));
-    QCOMPARE(bodies(*sim), expected);
+    // Polls go on after the first one; the chain is what comes before them.
+    QCOMPARE(bodies(*sim).mid(0, expected.size()), expected);
     QCOMPARE(initialized.count(), 1);
     QCOMPARE(needToInitialize.count(), 0);
     QVERIFY(statusAtInitialized);
@@ -381,3 +385,34 @@ void TestDeviceInit::forceStopDuringRetry()
 
 QTEST_GUILESS_MAIN(TestDeviceInit)
 #include "tst_deviceinit.moc"
+
+void TestDeviceInit::nextDevicePollsAfterForceStop()
+{
+    // A camera holds one long poll per client and refuses a second one. The stopped
+    // Device must hang up its poll, or the next Device (a reconnect) is refused.
+    SimulatorConfig config;
+    config.needsStartRecMode = false; // so the first poll is held, not answered at once
+    auto sim = startSimulator(config);
+    auto first = deviceFor(*sim);
+    QSignalSpy firstReady(first.get(), &Device::initialized);
+    first->init();
+    QVERIFY(firstReady.wait(8000));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->apiRequests(QStringLiteral("getEvent")).size(), 2, 3000);
+    first->forceStop();
+    QVERIFY(!first->isPolling());
+
+    auto second = deviceFor(*sim);
+    QSignalSpy secondReady(second.get(), &Device::initialized);
+    QSignalSpy refused(second.get(), &Device::apiCallEvent);
+    second->init();
+    QVERIFY(secondReady.wait(8000));
+    QTest::qWait(300);
+    sim->setShootMode(QStringLiteral("movie"));
+    QTRY_COMPARE_WITH_TIMEOUT(second->status()->currentShootMode().value_or(QString()),
+                              QStringLiteral("movie"), 3000);
+    for (const auto &arguments : refused) {
+        const auto event = arguments.first().value<ApiCallEvent>();
+        QVERIFY2(event.type != QLatin1String("getEvent") || event.success,
+                 "the second Device's poll was refused");
+    }
+}

@@ -133,13 +133,13 @@ QByteArray Device::requestBody(const QString &method, const QString &paramsJson)
         .toUtf8();
 }
 
-void Device::callApi(const QString &key, const QString &method, const QString &paramsJson,
-                     int timeout)
+ApiUrlLoader *Device::callApi(const QString &key, const QString &method,
+                              const QString &paramsJson, int timeout)
 {
     qCDebug(lcDevice).noquote() << "Device.callApi : " + key;
     if (m_forceStopped) {
         forceStop();
-        return;
+        return nullptr;
     }
     const auto endpoint = getCameraEndpointURL();
     if (!endpoint) {
@@ -150,7 +150,7 @@ void Device::callApi(const QString &key, const QString &method, const QString &p
                 return;
             dispatch(ApiCallEvent{key, false, std::nullopt});
         });
-        return;
+        return nullptr;
     }
     QNetworkRequest request{QUrl(*endpoint)};
     request.setTransferTimeout(timeout);
@@ -161,12 +161,15 @@ void Device::callApi(const QString &key, const QString &method, const QString &p
     auto *loader = new ApiUrlLoader(reply, key, this);
     connect(loader, &ApiUrlLoader::complete, this, &Device::onUrlLoadComplete);
     connect(loader, &ApiUrlLoader::ioError, this, &Device::onUrlLoadIOError);
+    return loader;
 }
 
 void Device::onUrlLoadComplete(ApiUrlLoader *loader, const QByteArray &body)
 {
     qCDebug(lcDevice) << "Device.onUrlLoadComplete";
     loader->deleteLater();
+    if (loader == m_pollLoader)
+        m_pollLoader = nullptr;
     if (m_forceStopped) {
         forceStop();
         return;
@@ -187,6 +190,8 @@ void Device::onUrlLoadIOError(ApiUrlLoader *loader, const QString &message)
 {
     qCDebug(lcDevice).noquote() << "Device.onUrlLoadIOError " + message;
     loader->deleteLater();
+    if (loader == m_pollLoader)
+        m_pollLoader = nullptr;
     if (m_forceStopped) {
         forceStop();
         return;
@@ -219,6 +224,11 @@ void Device::forceStop()
     m_getEventSnapshotRetryTimer.stop();
     m_startRecModeRetryTimer.stop();
     m_getEventRetryTimer.stop();
+    // Its answer would be dropped anyway; hanging up frees the camera's one poll slot.
+    if (m_pollLoader) {
+        m_pollLoader->deleteLater();
+        m_pollLoader = nullptr;
+    }
 }
 
 // --- initialisation and polling ------------------------------------------------------
@@ -253,7 +263,7 @@ void Device::startRecMode()
 
 void Device::getEvent()
 {
-    callApi(QLatin1String(ApiCallEvent::GET_EVENT), QStringLiteral("getEvent"),
+    m_pollLoader = callApi(QLatin1String(ApiCallEvent::GET_EVENT), QStringLiteral("getEvent"),
             QStringLiteral("[true]"), NO_TIMEOUT);
 }
 

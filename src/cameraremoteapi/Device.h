@@ -5,6 +5,7 @@
 #include "cameraremoteapi/event/ApiCallEvent.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ public:
     void init();
     void forceStop();
     bool isForceStopped() const { return m_forceStopped; }
+    // A long poll of this Device is waiting for its answer.
+    bool isPolling() const { return !m_pollLoader.isNull(); }
 
     // nullptr until the first snapshot answer; always present after initialized().
     DeviceStatus *status() const { return m_status.get(); }
@@ -115,8 +118,8 @@ Q_SIGNALS:
     void needToInitialize();
 
 private:
-    void callApi(const QString &key, const QString &method, const QString &paramsJson,
-                 int timeout);
+    ApiUrlLoader *callApi(const QString &key, const QString &method, const QString &paramsJson,
+                          int timeout);
     void callSetting(const char *key, const QString &paramsJson = QStringLiteral("[]"));
     void onUrlLoadComplete(ApiUrlLoader *loader, const QByteArray &body);
     void onUrlLoadIOError(ApiUrlLoader *loader, const QString &message);
@@ -146,4 +149,8 @@ private:
     QTimer m_getEventSnapshotRetryTimer;
     QTimer m_startRecModeRetryTimer;
     QTimer m_getEventRetryTimer;
+    // The pending long poll. A camera holds one poll per client and refuses a second
+    // (40402), so a stopped Device hangs up its poll instead of leaving it to block the
+    // next Device's polling for as long as the camera holds it.
+    QPointer<ApiUrlLoader> m_pollLoader;
 };
