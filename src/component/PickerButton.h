@@ -57,9 +57,8 @@ public Q_SLOTS:
     void onButtonTapped();
     void selectItem(int index);
     void selectNone();
-    // The face closed the pop-up on its own (a tap outside it, back key).
+    // The pop-up closed without a choice (a tap outside it, back key, its face going away).
     void onPopupClosed();
-    void closePopup() { setPopupOpen(false); }
     // The screen's size; wide lists take a share of its shorter side.
     void resize(qreal screenWidth, qreal screenHeight);
 

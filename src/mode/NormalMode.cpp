@@ -199,9 +199,9 @@ void NormalMode::placePickers()
     if (target.isEmpty()) {
         target = {m_evButton, m_isoButton, m_wbButton};
         // Their faces are rebuilt in the other group; an open pop-up goes with them.
-        m_evButton->closePopup();
-        m_isoButton->closePopup();
-        m_wbButton->closePopup();
+        m_evButton->onPopupClosed();
+        m_isoButton->onPopupClosed();
+        m_wbButton->onPopupClosed();
     }
     Q_EMIT pickerGroupsChanged();
 }
