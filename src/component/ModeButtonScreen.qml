@@ -16,13 +16,14 @@ Item {
     T.Button {
         id: face
         anchors.fill: parent
-        implicitWidth: 40
+        implicitWidth: 44
         implicitHeight: 64
         text: root.button.label
         enabled: root.button.enabled
         focusPolicy: Qt.NoFocus
         font.pixelSize: 12
-        background: DefaultButtonSkin { control: face; cornerRadius: 6; chromeColor: "#cc202020" }
+        font.bold: true
+        background: DefaultButtonSkin { control: face; cornerRadius: 6; chromeColor: "#cc1a4a5c" }
         onClicked: root.button.open()
     }
 
