@@ -11,25 +11,37 @@
 
 namespace {
 
-int quitPipe[2] = {-1, -1};
+// Signals only write their number into a pipe; the event loop acts on it.
+int signalPipe[2] = {-1, -1};
 
-void onQuitSignal(int)
+void onSignal(int signal)
 {
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(quitPipe[1], &c, 1);
+    const char c = static_cast<char>(signal);
+    [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
 }
 
-void quitOnSignals(QCoreApplication &app)
+// SIGTERM and SIGINT end the program; SIGUSR1 makes the camera leave remote shooting,
+// as a camera does when its owner switches it to another function.
+void handleSignals(QCoreApplication &app, camsim::CameraSimulator &sim)
 {
-    if (::pipe(quitPipe) != 0)
+    if (::pipe(signalPipe) != 0)
         return;
-    auto *notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, &sim] {
+        char c = 0;
+        if (::read(signalPipe[0], &c, 1) != 1)
+            return;
+        if (c == SIGUSR1)
+            sim.leaveRemoteShooting();
+        else
+            app.quit();
+    });
     struct sigaction sa = {};
-    sa.sa_handler = onQuitSignal;
+    sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGUSR1, &sa, nullptr);
 }
 
 QString printable(const QByteArray &bytes)
@@ -131,7 +143,7 @@ int main(int argc, char *argv[])
     }
     if (!sim.start())
         return fail(sim.errorString());
-    quitOnSignals(app);
+    handleSignals(app, sim);
     QTextStream(stdout) << sim.descriptionUrl().toString() << Qt::endl;
     const int rc = app.exec();
     sim.stop();
