@@ -2,6 +2,7 @@
 // A simulated camera, connected and polled, held by an application object, with a
 // bridge that records its calls: what the shooting controls and modes are tested on.
 #include "CameraSimulator.h"
+#include "LinkTestSupport.h"
 #include "SorvaneAndroid.h"
 #include "ane/intent/IntentANE.h"
 #include "ane/intent/IntentExtension.h"
@@ -15,39 +16,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
-
-namespace controls {
-
-inline bool inIsolatedNamespace()
-{
-    return qEnvironmentVariable("SORVANE_IN_NETNS") == QLatin1String("1");
-}
-
-inline std::optional<DeviceDescription> fetchDescription(const QUrl &url)
-{
-    QNetworkReply *reply = networkAccessManager()->get(QNetworkRequest(url));
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!reply->isFinished())
-        finished.wait(5000);
-    auto description = DeviceDescription::parse(reply->readAll());
-    reply->deleteLater();
-    return description;
-}
-
-// The outcomes of `key` that a spy on Device::apiCallEvent has seen.
-inline QList<ApiCallEvent> eventsOf(const QSignalSpy &spy, const QString &key)
-{
-    QList<ApiCallEvent> events;
-    for (const QList<QVariant> &arguments : spy) {
-        const auto event = arguments.at(0).value<ApiCallEvent>();
-        if (event.type == key)
-            events.append(event);
-    }
-    return events;
-}
-
-} // namespace controls
-using namespace controls;
 
 class RecordingExtension : public IntentExtension
 {

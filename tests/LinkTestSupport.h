@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the networked camera-link tests.
+#include "CameraSimulator.h"
 #include "cameraremoteapi/Device.h"
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/NetworkAccess.h"
@@ -8,6 +9,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QUrl>
+#include <memory>
 #include <optional>
 
 inline bool inIsolatedNamespace()
@@ -25,6 +27,22 @@ inline std::optional<DeviceDescription> fetchDescription(const QUrl &url)
     auto description = DeviceDescription::parse(reply->readAll());
     reply->deleteLater();
     return description;
+}
+
+// A simulated camera on the namespace's loopback, started.
+inline std::unique_ptr<camsim::CameraSimulator> startSimulator(camsim::SimulatorConfig config = {})
+{
+    auto sim = std::make_unique<camsim::CameraSimulator>(config);
+    if (!sim->start())
+        qWarning() << "simulator:" << sim->errorString();
+    return sim;
+}
+
+// A Device for the simulated camera, made from the description it serves.
+inline std::unique_ptr<Device> deviceFor(const camsim::CameraSimulator &sim)
+{
+    const auto description = fetchDescription(sim.descriptionUrl());
+    return description ? std::make_unique<Device>(*description) : nullptr;
 }
 
 // A description whose camera service lives at `actionListUrl`.

@@ -140,19 +140,6 @@ const QList<CatalogueCall> &catalogue()
     return calls;
 }
 
-std::unique_ptr<CameraSimulator> startSimulator(SimulatorConfig config = {})
-{
-    auto sim = std::make_unique<CameraSimulator>(config);
-    if (!sim->start())
-        qWarning() << "simulator:" << sim->errorString();
-    return sim;
-}
-
-std::unique_ptr<Device> deviceFor(const CameraSimulator &sim)
-{
-    const auto description = fetchDescription(sim.descriptionUrl());
-    return description ? std::make_unique<Device>(*description) : nullptr;
-}
 
 } // namespace
 

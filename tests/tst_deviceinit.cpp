@@ -24,19 +24,6 @@ const QByteArray kStartRecMode
     = R"({"method": "startRecMode", "params": [], "id": 1, "version": "1.0"})";
 const QByteArray kPoll = R"({"method": "getEvent", "params": [true], "id": 1, "version": "1.0"})";
 
-std::unique_ptr<CameraSimulator> startSimulator(SimulatorConfig config = {})
-{
-    auto sim = std::make_unique<CameraSimulator>(config);
-    if (!sim->start())
-        qWarning() << "simulator:" << sim->errorString();
-    return sim;
-}
-
-std::unique_ptr<Device> deviceFor(const CameraSimulator &sim)
-{
-    const auto description = fetchDescription(sim.descriptionUrl());
-    return description ? std::make_unique<Device>(*description) : nullptr;
-}
 
 QList<QByteArray> bodies(const CameraSimulator &sim)
 {
