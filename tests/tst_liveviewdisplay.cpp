@@ -58,6 +58,7 @@ private Q_SLOTS:
     void badHeaderRestarts();
     void streamEndRestarts_data();
     void streamEndRestarts();
+    void streamThatNeverDeliversIsPaced();
     void stalledStreamRestartsFromFirstByte_data();
     void stalledStreamRestartsFromFirstByte();
     void streamWithoutFirstDataRestarts();
@@ -234,6 +235,25 @@ void TestLiveViewDisplay::streamEndRestarts()
     QVERIFY(stop);
     QVERIFY2(*stop - faultAt < 2000, "the restart came late");
     QVERIFY(m_camera->firstTraffic(QStringLiteral("startLiveview"), *stop));
+}
+
+void TestLiveViewDisplay::streamThatNeverDeliversIsPaced()
+{
+    // Every new stream starts with a bad header: the restarts must come about once a
+    // second, not as fast as the camera can answer.
+    QVERIFY(startStreaming());
+    const qint64 faultAt = nowMs();
+    m_camera->sim.setStreamFault(streamFault(StreamFault::Kind::BadCommonHeader));
+    QTest::qWait(3500);
+    int starts = 0;
+    for (const auto &[name, ms] : m_camera->liveViewTraffic())
+        starts += name == QLatin1String("startLiveview") && ms >= faultAt;
+    QVERIFY2(starts >= 2 && starts <= 6, qPrintable(QString::number(starts)));
+    QVERIFY(m_status.since(faultAt, LiveViewResponseStatusEvent::WAITING).size() >= 5);
+
+    const qint64 clearedAt = nowMs();
+    m_camera->sim.setStreamFault(StreamFault());
+    QVERIFY(QTest::qWaitFor([&] { return m_status.oks(clearedAt) > 0; }, 5000));
 }
 
 void TestLiveViewDisplay::stalledStreamRestartsFromFirstByte_data()

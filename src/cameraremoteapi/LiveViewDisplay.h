@@ -24,7 +24,8 @@ class QNetworkReply;
 //   starting --failed (or no address)--> 1000 ms --> starting
 //   opening --no byte for 6000 ms--> restart       streaming --> restart on: transport
 //   error, 5000 ms without data, end of stream, bad common or payload header
-//   restart = Stop (stopLiveview sent) then at once Start
+//   restart = Stop (stopLiveview sent) then at once Start; after a stream that gave
+//   no whole packet, Start waits 1000 ms as after a failed start
 //   any --forceStop--> idle: nothing sent, the display blank, every late handler only
 //   repeats the stop; init + startLiveView leave it
 //
@@ -125,6 +126,8 @@ private:
     bool m_forceStopped = false;
     QMetaObject::Connection m_startLiveviewListening;
     QNetworkReply *m_liveViewUrlStream = nullptr;
+    // The stream opened since the last start has delivered no whole packet yet.
+    bool m_streamFruitless = false;
 
     LoadedStep m_loadedStepNumber = LOADED_NOTHING;
     std::array<char, COMMON_HEADER_SIZE> m_commonHeader {};
