@@ -44,24 +44,24 @@ struct SimulatorConfig
     bool needsStartRecMode = true; // false: already in remote shooting
     QString shootMode = QStringLiteral("still");
     QString exposureMode = QStringLiteral("Program Auto");
-    QStringList exposureModeCandidates{QStringLiteral("Program Auto"), QStringLiteral("Aperture"),
-                                       QStringLiteral("Shutter"), QStringLiteral("Manual"),
-                                       QStringLiteral("Intelligent Auto")};
+    QStringList exposureModeCandidates {QStringLiteral("Program Auto"), QStringLiteral("Aperture"),
+                                        QStringLiteral("Shutter"), QStringLiteral("Manual"),
+                                        QStringLiteral("Intelligent Auto")};
     int exposureCompensation = 0;
     int maxExposureCompensation = 9;
     int minExposureCompensation = -9;
     int stepIndexOfExposureCompensation = 1;
     QString isoSpeedRate = QStringLiteral("AUTO");
-    QStringList isoSpeedRateCandidates{QStringLiteral("AUTO"), QStringLiteral("100"),
-                                       QStringLiteral("200"), QStringLiteral("400"),
-                                       QStringLiteral("800"), QStringLiteral("1600"),
-                                       QStringLiteral("3200")};
+    QStringList isoSpeedRateCandidates {QStringLiteral("AUTO"), QStringLiteral("100"),
+                                        QStringLiteral("200"),  QStringLiteral("400"),
+                                        QStringLiteral("800"),  QStringLiteral("1600"),
+                                        QStringLiteral("3200")};
     QString whiteBalanceMode = QStringLiteral("Auto WB");
-    QStringList whiteBalanceModes{QStringLiteral("Auto WB"), QStringLiteral("Daylight"),
-                                  QStringLiteral("Shade"), QStringLiteral("Cloudy"),
-                                  QStringLiteral("Incandescent"),
-                                  QStringLiteral("Fluorescent: Warm White (-1)"),
-                                  QStringLiteral("Flash"), QStringLiteral("Color Temperature")};
+    QStringList whiteBalanceModes {
+        QStringLiteral("Auto WB"),      QStringLiteral("Daylight"),
+        QStringLiteral("Shade"),        QStringLiteral("Cloudy"),
+        QStringLiteral("Incandescent"), QStringLiteral("Fluorescent: Warm White (-1)"),
+        QStringLiteral("Flash"),        QStringLiteral("Color Temperature")};
     int pictureDurationMs = 400; // IDLE -> StillCapturing -> StillSaving -> IDLE
     // getEvent answers: true leaves unchanged slots null (as some cameras do).
     bool eventAnswersOnlyChanges = false;
@@ -83,24 +83,25 @@ struct LogEntry
     qint64 timeMs = 0; // QDateTime::currentMSecsSinceEpoch() at arrival
     QHostAddress peer;
     QHostAddress localAddress;
-    QByteArray bytes;   // datagram payload, or the raw HTTP body
+    QByteArray bytes; // datagram payload, or the raw HTTP body
     QString httpMethod; // "GET", "POST"
-    QString path;       // "/dd.xml", "/sony/camera", "/liveview/..."
-    QString apiMethod;  // the JSON "method" of a remote-API body, else empty
+    QString path; // "/dd.xml", "/sony/camera", "/liveview/..."
+    QString apiMethod; // the JSON "method" of a remote-API body, else empty
 };
 
 // A fault on one remote-API method ("*" for every method).
 struct ApiFault
 {
     enum class Kind {
-        Delay,                // answer normally after delayMs
-        CloseConnection,      // transport failure: the connection is dropped, no answer
-        HtmlErrorPage,        // 500 with an HTML body
-        Http403,              // 403 Forbidden, empty body
-        MalformedJson,        // 200 with a broken JSON body
-        ErrorAnswer,          // {"error": [errorCode, errorText], "id": 1}
-        NoAnswer,             // never answers (keeps the connection open)
-    } kind = Kind::ErrorAnswer;
+        Delay, // answer normally after delayMs
+        CloseConnection, // transport failure: the connection is dropped, no answer
+        HtmlErrorPage, // 500 with an HTML body
+        Http403, // 403 Forbidden, empty body
+        MalformedJson, // 200 with a broken JSON body
+        ErrorAnswer, // {"error": [errorCode, errorText], "id": 1}
+        NoAnswer, // never answers (keeps the connection open)
+    } kind
+        = Kind::ErrorAnswer;
     int delayMs = 0;
     int errorCode = 1;
     QString errorText = QStringLiteral("Any");
@@ -113,25 +114,26 @@ struct StreamFault
 {
     enum class Kind {
         None,
-        BadCommonHeader,  // the next packet's start byte is wrong
+        BadCommonHeader, // the next packet's start byte is wrong
         BadPayloadHeader, // the next packet's start code is wrong
-        Stall,            // stop sending, keep the connection open
-        OrderlyEnd,       // close the connection after the current whole packet
-        CloseConnection,  // drop the connection in the middle of a packet
-        Burst,            // send `count` packets in one write, then go on normally
-        ZeroJpeg,         // the next packet carries JPEG size 0 (with padding)
-        Split,            // send every packet in writes of `chunkBytes`
-        NoFirstData,      // accept the stream request but never send a byte
-    } kind = Kind::None;
+        Stall, // stop sending, keep the connection open
+        OrderlyEnd, // close the connection after the current whole packet
+        CloseConnection, // drop the connection in the middle of a packet
+        Burst, // send `count` packets in one write, then go on normally
+        ZeroJpeg, // the next packet carries JPEG size 0 (with padding)
+        Split, // send every packet in writes of `chunkBytes`
+        NoFirstData, // accept the stream request but never send a byte
+    } kind
+        = Kind::None;
     int count = 1;
     int chunkBytes = 1;
 };
 
 enum class SsdpAnswerStyle {
-    Normal,            // LOCATION, ST, USN, CACHE-CONTROL, SERVER
-    NoLocation,        // no LOCATION line at all
+    Normal, // LOCATION, ST, USN, CACHE-CONTROL, SERVER
+    NoLocation, // no LOCATION line at all
     LowerCaseLocation, // "Location:" instead of "LOCATION:"
-    Silent,            // no answer
+    Silent, // no answer
 };
 
 // Stamp that each live view JPEG carries (in a JPEG comment segment), so a test can tell
@@ -154,8 +156,8 @@ public:
     QString errorString() const;
 
     quint16 httpPort() const;
-    QUrl descriptionUrl() const;   // http://<address>:<port>/dd.xml
-    QUrl actionListUrl() const;    // what X_ScalarWebAPI_ActionList_URL says
+    QUrl descriptionUrl() const; // http://<address>:<port>/dd.xml
+    QUrl actionListUrl() const; // what X_ScalarWebAPI_ActionList_URL says
     QUrl cameraEndpointUrl() const; // actionListUrl() + "/camera"
 
     // Faults.

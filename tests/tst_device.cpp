@@ -140,7 +140,6 @@ const QList<CatalogueCall> &catalogue()
     return calls;
 }
 
-
 } // namespace
 
 class TestDevice : public QObject

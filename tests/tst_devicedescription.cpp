@@ -15,7 +15,8 @@ private Q_SLOTS:
     void notWellFormed();
 };
 
-static QByteArray describe(const QByteArray &services, const QByteArray &avDeclOnRoot = "xmlns:av=\"urn:schemas-sony-com:av\"")
+static QByteArray describe(const QByteArray &services,
+                           const QByteArray &avDeclOnRoot = "xmlns:av=\"urn:schemas-sony-com:av\"")
 {
     return "<root xmlns=\"urn:schemas-upnp-org:device-1-0\" " + avDeclOnRoot
         + "><device><av:X_ScalarWebAPI_DeviceInfo><av:X_ScalarWebAPI_ServiceList>" + services
@@ -44,28 +45,28 @@ void TestDeviceDescription::endpoint_data()
     QTest::newRow("empty list") << describe("") << QString();
     QTest::newRow("trailing slash kept")
         << describe(service("camera", "http://h/sony/")) << "http://h/sony//camera";
-    QTest::newRow("other prefix, same namespace")
-        << QByteArray("<r xmlns=\"urn:schemas-upnp-org:device-1-0\" xmlns:av=\"urn:schemas-sony-com:av\" "
-                      "xmlns:x=\"urn:schemas-sony-com:av\"><device><x:X_ScalarWebAPI_DeviceInfo>"
-                      "<x:X_ScalarWebAPI_ServiceList><e><x:X_ScalarWebAPI_ServiceType>camera"
-                      "</x:X_ScalarWebAPI_ServiceType><x:X_ScalarWebAPI_ActionList_URL>http://p/q"
-                      "</x:X_ScalarWebAPI_ActionList_URL></e></x:X_ScalarWebAPI_ServiceList>"
-                      "</x:X_ScalarWebAPI_DeviceInfo></device></r>")
-        << "http://p/q/camera";
-    QTest::newRow("vendor element in wrong namespace")
-        << QByteArray("<root xmlns=\"urn:schemas-upnp-org:device-1-0\" xmlns:av=\"urn:schemas-sony-com:av\">"
-                      "<device><X_ScalarWebAPI_DeviceInfo><X_ScalarWebAPI_ServiceList>"
-                      "<e><X_ScalarWebAPI_ServiceType>camera</X_ScalarWebAPI_ServiceType>"
-                      "<X_ScalarWebAPI_ActionList_URL>http://h</X_ScalarWebAPI_ActionList_URL></e>"
-                      "</X_ScalarWebAPI_ServiceList></X_ScalarWebAPI_DeviceInfo></device></root>")
-        << QString();
-    QTest::newRow("device outside the default namespace")
-        << QByteArray("<root xmlns=\"urn:schemas-upnp-org:device-1-0\" xmlns:av=\"urn:schemas-sony-com:av\" "
-                      "xmlns:o=\"urn:other\"><o:device><av:X_ScalarWebAPI_DeviceInfo>"
-                      "<av:X_ScalarWebAPI_ServiceList>"
-                      + service("camera", "http://h") +
-                      "</av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></o:device></root>")
-        << QString();
+    QTest::newRow("other prefix, same namespace") << QByteArray(
+        "<r xmlns=\"urn:schemas-upnp-org:device-1-0\" xmlns:av=\"urn:schemas-sony-com:av\" "
+        "xmlns:x=\"urn:schemas-sony-com:av\"><device><x:X_ScalarWebAPI_DeviceInfo>"
+        "<x:X_ScalarWebAPI_ServiceList><e><x:X_ScalarWebAPI_ServiceType>camera"
+        "</x:X_ScalarWebAPI_ServiceType><x:X_ScalarWebAPI_ActionList_URL>http://p/q"
+        "</x:X_ScalarWebAPI_ActionList_URL></e></x:X_ScalarWebAPI_ServiceList>"
+        "</x:X_ScalarWebAPI_DeviceInfo></device></r>")
+                                                  << "http://p/q/camera";
+    QTest::newRow("vendor element in wrong namespace") << QByteArray(
+        "<root xmlns=\"urn:schemas-upnp-org:device-1-0\" xmlns:av=\"urn:schemas-sony-com:av\">"
+        "<device><X_ScalarWebAPI_DeviceInfo><X_ScalarWebAPI_ServiceList>"
+        "<e><X_ScalarWebAPI_ServiceType>camera</X_ScalarWebAPI_ServiceType>"
+        "<X_ScalarWebAPI_ActionList_URL>http://h</X_ScalarWebAPI_ActionList_URL></e>"
+        "</X_ScalarWebAPI_ServiceList></X_ScalarWebAPI_DeviceInfo></device></root>")
+                                                       << QString();
+    QTest::newRow("device outside the default namespace") << QByteArray(
+        "<root xmlns=\"urn:schemas-upnp-org:device-1-0\" xmlns:av=\"urn:schemas-sony-com:av\" "
+        "xmlns:o=\"urn:other\"><o:device><av:X_ScalarWebAPI_DeviceInfo>"
+        "<av:X_ScalarWebAPI_ServiceList>"
+        + service("camera", "http://h")
+        + "</av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></o:device></root>")
+                                                          << QString();
 }
 
 void TestDeviceDescription::endpoint()
@@ -84,9 +85,11 @@ void TestDeviceDescription::recordedFiles_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("prefix on the root") << "root-prefix.xml" << "http://10.0.0.1:8080/sony/camera";
+    QTest::newRow("prefix on the root") << "root-prefix.xml"
+                                        << "http://10.0.0.1:8080/sony/camera";
     QTest::newRow("prefix on the vendor block, one line")
-        << "vendor-block-prefix.xml" << "http://192.168.122.1:10000/sony//camera";
+        << "vendor-block-prefix.xml"
+        << "http://192.168.122.1:10000/sony//camera";
 }
 
 void TestDeviceDescription::recordedFiles()

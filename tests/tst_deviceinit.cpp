@@ -24,7 +24,6 @@ const QByteArray kStartRecMode
     = R"({"method": "startRecMode", "params": [], "id": 1, "version": "1.0"})";
 const QByteArray kPoll = R"({"method": "getEvent", "params": [true], "id": 1, "version": "1.0"})";
 
-
 QList<QByteArray> bodies(const CameraSimulator &sim)
 {
     QList<QByteArray> result;

@@ -29,24 +29,32 @@ void TestDeviceStatus::accessors_data()
         {"type":"exposureCompensation","currentExposureCompensation":-3,
          "maxExposureCompensation":9,"minExposureCompensation":-9,
          "stepIndexOfExposureCompensation":1}])";
-    QTest::newRow("number as text") << ev << "currentExposureCompensation" << "-3";
-    QTest::newRow("step index") << ev << "stepIndexOfExposureCompensation" << "1";
-    QTest::newRow("before slot 25 filled") << QByteArray("[null]") << "currentExposureCompensation"
-                                           << QString();
-    QTest::newRow("camera status") << QByteArray(R"([null,{"type":"cameraStatus","cameraStatus":"IDLE"}])")
-                                   << "cameraStatus" << "IDLE";
-    QTest::newRow("missing member") << QByteArray(R"([null,{"type":"cameraStatus"}])")
-                                    << "cameraStatus" << QString();
-    QTest::newRow("bool") << QByteArray(R"([null,null,null,{"type":"liveviewStatus","liveviewStatus":true}])")
-                          << "liveviewStatus" << "true";
+    QTest::newRow("number as text") << ev << "currentExposureCompensation"
+                                    << "-3";
+    QTest::newRow("step index") << ev << "stepIndexOfExposureCompensation"
+                                << "1";
+    QTest::newRow("before slot 25 filled")
+        << QByteArray("[null]") << "currentExposureCompensation" << QString();
+    QTest::newRow("camera status")
+        << QByteArray(R"([null,{"type":"cameraStatus","cameraStatus":"IDLE"}])") << "cameraStatus"
+        << "IDLE";
+    QTest::newRow("missing member")
+        << QByteArray(R"([null,{"type":"cameraStatus"}])") << "cameraStatus" << QString();
+    QTest::newRow("bool") << QByteArray(
+        R"([null,null,null,{"type":"liveviewStatus","liveviewStatus":true}])")
+                          << "liveviewStatus"
+                          << "true";
     QByteArray modes = "[";
     for (int i = 0; i < 18; ++i)
         modes += "null,";
     modes += R"({"type":"exposureMode","currentExposureMode":"Program Auto",
         "exposureModeCandidates":["Program Auto","Aperture","Shutter"]}])";
-    QTest::newRow("list joined") << modes << "exposureModeCandidates" << "Program Auto,Aperture,Shutter";
-    QTest::newRow("fraction") << QByteArray(R"([null,null,{"type":"zoomInformation","zoomPosition":12.5}])")
-                              << "zoomPosition" << "12.5";
+    QTest::newRow("list joined") << modes << "exposureModeCandidates"
+                                 << "Program Auto,Aperture,Shutter";
+    QTest::newRow("fraction") << QByteArray(
+        R"([null,null,{"type":"zoomInformation","zoomPosition":12.5}])")
+                              << "zoomPosition"
+                              << "12.5";
 }
 
 void TestDeviceStatus::accessors()
@@ -55,7 +63,7 @@ void TestDeviceStatus::accessors()
     QFETCH(QString, accessor);
     QFETCH(QString, expected);
     const DeviceStatus status(array(result));
-    const QHash<QString, std::optional<QString>> values{
+    const QHash<QString, std::optional<QString>> values {
         {"cameraStatus", status.cameraStatus()},
         {"zoomPosition", status.zoomPosition()},
         {"liveviewStatus", status.liveviewStatus()},
@@ -94,12 +102,14 @@ void TestDeviceStatus::availableApiList()
 {
     DeviceStatus status;
     QVERIFY(!status.isApiAvailable("getEvent"));
-    status.updateValues(array(R"([{"type":"availableApiList","names":["getEvent","startRecMode"]}])"));
+    status.updateValues(
+        array(R"([{"type":"availableApiList","names":["getEvent","startRecMode"]}])"));
     QVERIFY(status.isApiAvailable("startRecMode"));
     // Slot 0 null keeps the list.
     status.updateValues(array(R"([null,{"type":"cameraStatus","cameraStatus":"IDLE"}])"));
     QVERIFY(status.isApiAvailable("startRecMode"));
-    status.updateValues(array(R"([{"type":"availableApiList","names":["getEvent","stopRecMode"]}])"));
+    status.updateValues(
+        array(R"([{"type":"availableApiList","names":["getEvent","stopRecMode"]}])"));
     QVERIFY(!status.isApiAvailable("startRecMode"));
     QCOMPARE(status.availableApiList(), QStringList({"getEvent", "stopRecMode"}));
     // A single text is split at commas.

@@ -17,7 +17,7 @@ namespace {
 QString jsonString(const QString &text)
 {
     // A one-element array gives correct escaping; strip the brackets.
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    const QByteArray array = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
@@ -109,18 +109,17 @@ QMetaObject::Connection Device::listen(const QString &key, QObject *context, Han
                    });
 }
 
-QMetaObject::Connection Device::listenOnce(const QString &key, QObject *context,
-                                           Handler handler)
+QMetaObject::Connection Device::listenOnce(const QString &key, QObject *context, Handler handler)
 {
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(this, &Device::apiCallEvent, context,
-                          [key, connection, handler = std::move(handler)](
-                              const ApiCallEvent &event) {
-                              if (event.type != key)
-                                  return;
-                              QObject::disconnect(*connection);
-                              handler(event);
-                          });
+    *connection
+        = connect(this, &Device::apiCallEvent, context,
+                  [key, connection, handler = std::move(handler)](const ApiCallEvent &event) {
+                      if (event.type != key)
+                          return;
+                      QObject::disconnect(*connection);
+                      handler(event);
+                  });
     return *connection;
 }
 
@@ -133,8 +132,8 @@ QByteArray Device::requestBody(const QString &method, const QString &paramsJson)
         .toUtf8();
 }
 
-ApiUrlLoader *Device::callApi(const QString &key, const QString &method,
-                              const QString &paramsJson, int timeout)
+ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const QString &paramsJson,
+                              int timeout)
 {
     qCDebug(lcDevice).noquote() << "Device.callApi : " + key;
     if (m_forceStopped) {
@@ -148,11 +147,11 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method,
         QTimer::singleShot(0, this, [this, key] {
             if (m_forceStopped)
                 return;
-            dispatch(ApiCallEvent{key, false, std::nullopt});
+            dispatch(ApiCallEvent {key, false, std::nullopt});
         });
         return nullptr;
     }
-    QNetworkRequest request{QUrl(*endpoint)};
+    QNetworkRequest request {QUrl(*endpoint)};
     request.setTransferTimeout(timeout);
     // Qt would pick this same type itself, with a warning on every request.
     request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -174,7 +173,7 @@ void Device::onUrlLoadComplete(ApiUrlLoader *loader, const QByteArray &body)
         forceStop();
         return;
     }
-    ApiCallEvent event{loader->apiMethodName(), false, std::nullopt};
+    ApiCallEvent event {loader->apiMethodName(), false, std::nullopt};
     QString message;
     event.json = parseJson(body, &message);
     if (!event.json) {
@@ -196,7 +195,7 @@ void Device::onUrlLoadIOError(ApiUrlLoader *loader, const QString &message)
         forceStop();
         return;
     }
-    dispatch(ApiCallEvent{loader->apiMethodName(), false, std::nullopt});
+    dispatch(ApiCallEvent {loader->apiMethodName(), false, std::nullopt});
 }
 
 void Device::dispatch(const ApiCallEvent &event)
@@ -264,7 +263,7 @@ void Device::startRecMode()
 void Device::getEvent()
 {
     m_pollLoader = callApi(QLatin1String(ApiCallEvent::GET_EVENT), QStringLiteral("getEvent"),
-            QStringLiteral("[true]"), NO_TIMEOUT);
+                           QStringLiteral("[true]"), NO_TIMEOUT);
 }
 
 void Device::onGetMethodTypesAll(const ApiCallEvent &event)
@@ -272,9 +271,8 @@ void Device::onGetMethodTypesAll(const ApiCallEvent &event)
     qCDebug(lcDevice) << "Device.onGetMethodTypesAll";
     if (!event.success) {
         qCDebug(lcDevice).noquote() << "Device.onGetMethodTypesAll error "
-                                           + QJsonDocument(event.json.value_or(QJsonValue())
-                                                               .toObject())
-                                                 .toJson(QJsonDocument::Compact);
+                + QJsonDocument(event.json.value_or(QJsonValue()).toObject())
+                      .toJson(QJsonDocument::Compact);
         m_getMethodTypesAllRetryTimer.start();
         return;
     }
@@ -354,12 +352,11 @@ void Device::onGetEvent(const ApiCallEvent &event)
 
 // --- catalogue -----------------------------------------------------------------------
 
-#define DEVICE_CALL(name, method, params, timeout)                                        \
-    void Device::name()                                                                   \
-    {                                                                                     \
-        qCDebug(lcDevice) << "Device." #name;                                            \
-        callApi(QStringLiteral(#name), QStringLiteral(method), QStringLiteral(params),     \
-                timeout);                                                                 \
+#define DEVICE_CALL(name, method, params, timeout)                                                 \
+    void Device::name()                                                                            \
+    {                                                                                              \
+        qCDebug(lcDevice) << "Device." #name;                                                      \
+        callApi(QStringLiteral(#name), QStringLiteral(method), QStringLiteral(params), timeout);   \
     }
 
 DEVICE_CALL(setShootModeToStill, "setShootMode", "[\"still\"]", DEFAULT_TIMEOUT)
@@ -381,7 +378,8 @@ DEVICE_CALL(cancelHalfPressShutter, "cancelHalfPressShutter", "[]", HALF_PRESS_S
 void Device::setTouchAFPosition(double x, double y)
 {
     qCDebug(lcDevice) << "Device.setTouchAFPosition";
-    callApi(QLatin1String(ApiCallEvent::SET_TOUCH_AF_POSITION), QStringLiteral("setTouchAFPosition"),
+    callApi(QLatin1String(ApiCallEvent::SET_TOUCH_AF_POSITION),
+            QStringLiteral("setTouchAFPosition"),
             QLatin1Char('[') + jsonNumber(x) + QLatin1Char(',') + jsonNumber(y) + QLatin1Char(']'),
             SET_TOUCH_AF_POSITION_TIMEOUT);
 }
@@ -392,15 +390,21 @@ void Device::callSetting(const char *key, const QString &paramsJson)
     callApi(QLatin1String(key), QLatin1String(key), paramsJson, DEFAULT_TIMEOUT);
 }
 
-#define DEVICE_SETTING(Name, KEY)                                                         \
-    void Device::getSupported##Name() { callSetting(ApiCallEvent::GET_SUPPORTED_##KEY); }  \
-    void Device::getAvailable##Name() { callSetting(ApiCallEvent::GET_AVAILABLE_##KEY); }
+#define DEVICE_SETTING(Name, KEY)                                                                  \
+    void Device::getSupported##Name()                                                              \
+    {                                                                                              \
+        callSetting(ApiCallEvent::GET_SUPPORTED_##KEY);                                            \
+    }                                                                                              \
+    void Device::getAvailable##Name()                                                              \
+    {                                                                                              \
+        callSetting(ApiCallEvent::GET_AVAILABLE_##KEY);                                            \
+    }
 
-#define DEVICE_TEXT_SETTING(Name, KEY)                                                    \
-    DEVICE_SETTING(Name, KEY)                                                             \
-    void Device::set##Name(const QString &value)                                          \
-    {                                                                                     \
-        callSetting(ApiCallEvent::SET_##KEY, stringParams(value));                        \
+#define DEVICE_TEXT_SETTING(Name, KEY)                                                             \
+    DEVICE_SETTING(Name, KEY)                                                                      \
+    void Device::set##Name(const QString &value)                                                   \
+    {                                                                                              \
+        callSetting(ApiCallEvent::SET_##KEY, stringParams(value));                                 \
     }
 
 DEVICE_TEXT_SETTING(SelfTimer, SELF_TIMER)

@@ -94,7 +94,8 @@ std::optional<DeviceDescription> DeviceDescription::parse(const QByteArray &xml)
     description.m_xml = xml;
 
     const Node *device = child(root, QLatin1String("device"), root.defaultNs);
-    const Node *info = device ? avChild(*device, QLatin1String("X_ScalarWebAPI_DeviceInfo")) : nullptr;
+    const Node *info
+        = device ? avChild(*device, QLatin1String("X_ScalarWebAPI_DeviceInfo")) : nullptr;
     const Node *list = info ? avChild(*info, QLatin1String("X_ScalarWebAPI_ServiceList")) : nullptr;
     if (list) {
         for (const Node &entry : list->children) {

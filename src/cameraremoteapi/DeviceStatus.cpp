@@ -79,9 +79,18 @@ std::optional<QString> DeviceStatus::member(int slotIndex, const char *name) con
     return toText(object.value(key));
 }
 
-std::optional<QString> DeviceStatus::cameraStatus() const { return member(1, "cameraStatus"); }
-std::optional<QString> DeviceStatus::zoomPosition() const { return member(2, "zoomPosition"); }
-std::optional<QString> DeviceStatus::liveviewStatus() const { return member(3, "liveviewStatus"); }
+std::optional<QString> DeviceStatus::cameraStatus() const
+{
+    return member(1, "cameraStatus");
+}
+std::optional<QString> DeviceStatus::zoomPosition() const
+{
+    return member(2, "zoomPosition");
+}
+std::optional<QString> DeviceStatus::liveviewStatus() const
+{
+    return member(3, "liveviewStatus");
+}
 std::optional<QString> DeviceStatus::currentExposureMode() const
 {
     return member(18, "currentExposureMode");

@@ -7,7 +7,9 @@ class SupportedApi
 {
 public:
     SupportedApi() = default;
-    explicit SupportedApi(const QJsonArray &results) : m_results(results) { }
+    explicit SupportedApi(const QJsonArray &results)
+        : m_results(results)
+    { }
 
     bool isSupported(const QString &name) const;
     QJsonArray results() const { return m_results; }

@@ -9,7 +9,7 @@
 namespace {
 QStringList &chain()
 {
-    static QStringList c{QStringLiteral("en_US")};
+    static QStringList c {QStringLiteral("en_US")};
     return c;
 }
 } // namespace
@@ -17,8 +17,8 @@ QStringList &chain()
 void I18n::setDeviceLanguage(const QString &language)
 {
     chain() = language == QLatin1String("ja")
-        ? QStringList{QStringLiteral("ja_JP"), QStringLiteral("en_US")}
-        : QStringList{QStringLiteral("en_US")};
+        ? QStringList {QStringLiteral("ja_JP"), QStringLiteral("en_US")}
+        : QStringList {QStringLiteral("en_US")};
 }
 
 QStringList I18n::localeChain()

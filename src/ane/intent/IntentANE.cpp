@@ -84,7 +84,7 @@ void IntentANE::callBroadCastBitmap(const QImage &picture, const QString &action
 void IntentANE::callRegisterStringBroadcastReceiver(const QString &action,
                                                     const std::optional<QString> &name)
 {
-    QVariantList arguments{action};
+    QVariantList arguments {action};
     if (name)
         arguments.append(*name);
     call("RegisterStringBroadcastReceiver", arguments);
@@ -130,7 +130,7 @@ bool IntentANE::callEnableNetworkBySSID(const QString &ssid)
 
 void IntentANE::callEnableNetworkAll(const std::optional<QString> &withoutThisSSID)
 {
-    call("EnableNetworkAll", withoutThisSSID ? QVariantList{*withoutThisSSID} : QVariantList{});
+    call("EnableNetworkAll", withoutThisSSID ? QVariantList {*withoutThisSSID} : QVariantList {});
 }
 
 bool IntentANE::callChangeStreamMusicVolume(bool raise)

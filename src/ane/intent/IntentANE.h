@@ -1,9 +1,9 @@
 #pragma once
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <QImage>
 #include <memory>
 #include <optional>
 
@@ -26,9 +26,12 @@ public:
     static constexpr const char *WIFI_STATE_CHANGED_ACTION = "WIFI_STATE_CHANGED_ACTION";
     static constexpr const char *NETWORK_STATE_CHANGED_ACTION = "NETWORK_STATE_CHANGED_ACTION";
     static constexpr const char *ALERT_DIALOG_BUTTON_ONCLICK = "ALERT_DIALOG_BUTTON_ONCLICK";
-    static constexpr const char *ALERT_DIALOG_BUTTON_TYPE_POSITIVE = "ALERT_DIALOG_BUTTON_TYPE_POSITIVE";
-    static constexpr const char *ALERT_DIALOG_BUTTON_TYPE_NEUTRAL = "ALERT_DIALOG_BUTTON_TYPE_NEUTRAL";
-    static constexpr const char *ALERT_DIALOG_BUTTON_TYPE_NEGATIVE = "ALERT_DIALOG_BUTTON_TYPE_NEGATIVE";
+    static constexpr const char *ALERT_DIALOG_BUTTON_TYPE_POSITIVE
+        = "ALERT_DIALOG_BUTTON_TYPE_POSITIVE";
+    static constexpr const char *ALERT_DIALOG_BUTTON_TYPE_NEUTRAL
+        = "ALERT_DIALOG_BUTTON_TYPE_NEUTRAL";
+    static constexpr const char *ALERT_DIALOG_BUTTON_TYPE_NEGATIVE
+        = "ALERT_DIALOG_BUTTON_TYPE_NEGATIVE";
     static constexpr const char *THEME_HOLO_DARK = "THEME_HOLO_DARK";
     static constexpr const char *THEME_HOLO_LIGHT = "THEME_HOLO_LIGHT";
     static constexpr const char *THEME_TRADITIONAL = "THEME_TRADITIONAL";
@@ -43,8 +46,8 @@ public:
 
     void callViewFile(const QString &mimeType, const QString &filePath);
     void callSendText(const QString &text);
-    void callSendEmail(const QString &subject, const QString &messageBody,
-                       const QString &mimeType, const QString &filePath, const QString &fileName);
+    void callSendEmail(const QString &subject, const QString &messageBody, const QString &mimeType,
+                       const QString &filePath, const QString &fileName);
     void callContentResolverInsertImage(const QString &title, const QString &displayName,
                                         qint32 dateTaken, const QString &mimeType,
                                         const QString &data);
