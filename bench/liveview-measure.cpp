@@ -5,6 +5,7 @@
 //   liveview-measure [--seconds N] [--warmup-seconds W] [--burst-every-ms M] [--burst-count K]
 // Networked: run it inside scripts/netns.sh. The child is the same program with --serve.
 #include "CameraSimulator.h"
+#include "DescriptionDocument.h"
 #include "cameraremoteapi/Device.h"
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/example/LiveView.h"
@@ -105,15 +106,8 @@ int main(int argc, char *argv[])
     if (!camera.waitForReadyRead(10000))
         return 1;
     const QByteArray actionList = camera.readLine().trimmed();
-    const auto description = DeviceDescription::parse(
-        "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
-        "<av:X_ScalarWebAPI_DeviceInfo xmlns:av=\"urn:schemas-sony-com:av\">"
-        "<av:X_ScalarWebAPI_ServiceList><av:X_ScalarWebAPI_Service>"
-        "<av:X_ScalarWebAPI_ServiceType>camera</av:X_ScalarWebAPI_ServiceType>"
-        "<av:X_ScalarWebAPI_ActionList_URL>"
-        + actionList
-        + "</av:X_ScalarWebAPI_ActionList_URL></av:X_ScalarWebAPI_Service>"
-          "</av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></device></root>");
+    const auto description = DeviceDescription::parse(camsim::DescriptionDocument::make(
+        {}, QStringLiteral("measure"), QUrl::fromEncoded(actionList)));
     Device device(*description);
 
     QQuickWindow window;

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the networked camera-link tests.
 #include "CameraSimulator.h"
+#include "DescriptionDocument.h"
 #include "cameraremoteapi/Device.h"
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/NetworkAccess.h"
@@ -49,14 +50,7 @@ inline std::unique_ptr<Device> deviceFor(const camsim::CameraSimulator &sim)
 inline DeviceDescription describeCameraAt(const QUrl &actionListUrl)
 {
     return *DeviceDescription::parse(
-        "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
-        "<av:X_ScalarWebAPI_DeviceInfo xmlns:av=\"urn:schemas-sony-com:av\">"
-        "<av:X_ScalarWebAPI_ServiceList><av:X_ScalarWebAPI_Service>"
-        "<av:X_ScalarWebAPI_ServiceType>camera</av:X_ScalarWebAPI_ServiceType>"
-        "<av:X_ScalarWebAPI_ActionList_URL>"
-        + actionListUrl.toEncoded()
-        + "</av:X_ScalarWebAPI_ActionList_URL></av:X_ScalarWebAPI_Service>"
-          "</av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></device></root>");
+        camsim::DescriptionDocument::make({}, QStringLiteral("test"), actionListUrl));
 }
 
 // The outcomes of `key` that a spy on Device::apiCallEvent has seen.

@@ -2,6 +2,7 @@
 // The simulator with a Device on it, and a record of a live view's status reports, for
 // the live view tests.
 #include "CameraSimulator.h"
+#include "DescriptionDocument.h"
 #include "cameraremoteapi/Device.h"
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/event/LiveViewResponseStatusEvent.h"
@@ -37,16 +38,8 @@ struct LiveViewTestCamera
     {
         if (!sim.start())
             return false;
-        const QByteArray xml
-            = "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
-              "<av:X_ScalarWebAPI_DeviceInfo xmlns:av=\"urn:schemas-sony-com:av\">"
-              "<av:X_ScalarWebAPI_ServiceList><av:X_ScalarWebAPI_Service>"
-              "<av:X_ScalarWebAPI_ServiceType>camera</av:X_ScalarWebAPI_ServiceType>"
-              "<av:X_ScalarWebAPI_ActionList_URL>"
-            + sim.actionListUrl().toEncoded()
-            + "</av:X_ScalarWebAPI_ActionList_URL></av:X_ScalarWebAPI_Service>"
-              "</av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></device></root>";
-        const auto description = DeviceDescription::parse(xml);
+        const auto description = DeviceDescription::parse(
+            camsim::DescriptionDocument::make({}, QStringLiteral("test"), sim.actionListUrl()));
         if (!description)
             return false;
         device = std::make_unique<Device>(*description);

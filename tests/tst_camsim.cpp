@@ -50,6 +50,15 @@ int errorCode(const QJsonObject &answer)
     return answer.value("error").toArray().at(0).toInt();
 }
 
+// A camera reached directly, already in remote shooting.
+SimulatorConfig inRemoteShooting()
+{
+    SimulatorConfig config;
+    config.ssdpEnabled = false;
+    config.needsStartRecMode = false;
+    return config;
+}
+
 struct Packet
 {
     QByteArray commonHeader; // 8 bytes
@@ -420,9 +429,7 @@ void TestCamSim::apiAnswers()
     QFETCH(QString, check);
     QFETCH(QString, expected);
 
-    SimulatorConfig config;
-    config.ssdpEnabled = false;
-    config.needsStartRecMode = false;
+    SimulatorConfig config = inRemoteShooting();
     CameraSimulator sim(config);
     QVERIFY(sim.start());
     const QJsonObject a = callAndWait(sim, request);
@@ -445,9 +452,7 @@ void TestCamSim::apiAnswers()
 
 void TestCamSim::longPollHeldUntilChange()
 {
-    SimulatorConfig config;
-    config.ssdpEnabled = false;
-    config.needsStartRecMode = false;
+    SimulatorConfig config = inRemoteShooting();
     config.longPollHoldMs = 600000;
     CameraSimulator sim(config);
     QVERIFY(sim.start());
@@ -490,9 +495,7 @@ void TestCamSim::longPollHeldUntilChange()
 
 void TestCamSim::zoomMovesUntilStopped()
 {
-    SimulatorConfig config;
-    config.ssdpEnabled = false;
-    config.needsStartRecMode = false;
+    SimulatorConfig config = inRemoteShooting();
     config.longPollHoldMs = 500;
     CameraSimulator sim(config);
     QVERIFY(sim.start());
@@ -514,9 +517,7 @@ void TestCamSim::zoomMovesUntilStopped()
 
 void TestCamSim::longPollAnswersChangeMadeBetweenPolls()
 {
-    SimulatorConfig config;
-    config.ssdpEnabled = false;
-    config.needsStartRecMode = false;
+    SimulatorConfig config = inRemoteShooting();
     config.eventAnswersOnlyChanges = true;
     config.longPollHoldMs = 400;
     CameraSimulator sim(config);
@@ -545,9 +546,7 @@ void TestCamSim::longPollAnswersChangeMadeBetweenPolls()
 
 void TestCamSim::pictureAnsweredBeforeIdle()
 {
-    SimulatorConfig config;
-    config.ssdpEnabled = false;
-    config.needsStartRecMode = false;
+    SimulatorConfig config = inRemoteShooting();
     config.pictureDurationMs = 600;
     CameraSimulator sim(config);
     QVERIFY(sim.start());
@@ -573,9 +572,7 @@ void TestCamSim::pictureAnsweredBeforeIdle()
 
 void TestCamSim::streamSplitsIntoStampedPackets()
 {
-    SimulatorConfig config;
-    config.ssdpEnabled = false;
-    config.needsStartRecMode = false;
+    SimulatorConfig config = inRemoteShooting();
     config.liveViewSize = QSize(320, 240);
     config.liveViewPaddingSize = 7;
     CameraSimulator sim(config);
@@ -622,9 +619,7 @@ void TestCamSim::streamPacketFaults()
 {
     QFETCH(StreamFault::Kind, kind);
 
-    SimulatorConfig config;
-    config.ssdpEnabled = false;
-    config.needsStartRecMode = false;
+    SimulatorConfig config = inRemoteShooting();
     config.liveViewSize = QSize(160, 120);
     CameraSimulator sim(config);
     QVERIFY(sim.start());
@@ -692,9 +687,7 @@ void TestCamSim::apiFaults()
     QFETCH(int, httpStatus);
     QFETCH(bool, parses);
 
-    SimulatorConfig config;
-    config.ssdpEnabled = false;
-    config.needsStartRecMode = false;
+    SimulatorConfig config = inRemoteShooting();
     CameraSimulator sim(config);
     QVERIFY(sim.start());
     // Warm the connection: a fault must show even on a reused one, where a client that
@@ -745,9 +738,7 @@ void TestCamSim::streamEnds()
     QFETCH(StreamFault::Kind, kind);
     QFETCH(bool, transportError);
 
-    SimulatorConfig config;
-    config.ssdpEnabled = false;
-    config.needsStartRecMode = false;
+    SimulatorConfig config = inRemoteShooting();
     config.liveViewSize = QSize(160, 120);
     CameraSimulator sim(config);
     QVERIFY(sim.start());

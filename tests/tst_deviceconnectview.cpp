@@ -32,10 +32,10 @@ class TestDeviceConnectView : public QObject
 private Q_SLOTS:
     void initTestCase();
     void connects();
-    void cancelDuringDiscovery();
+    void stopDuringDiscovery_data();
+    void stopDuringDiscovery();
     void cancelDuringInitialisation();
     void connectAfterNotFound();
-    void lateFoundAfterForceStop();
     void messageWidth_data();
     void messageWidth();
     void progressBarSizing_data();
@@ -63,8 +63,18 @@ void TestDeviceConnectView::connects()
     QVERIFY(sim.isInRemoteShooting());
 }
 
-void TestDeviceConnectView::cancelDuringDiscovery()
+void TestDeviceConnectView::stopDuringDiscovery_data()
 {
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("stateAfter");
+    QTest::newRow("cancel") << true << "canceled";
+    QTest::newRow("forceStop keeps the view state") << false << "connecting";
+}
+
+void TestDeviceConnectView::stopDuringDiscovery()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, stateAfter);
     camsim::CameraSimulator sim;
     sim.setSsdpAnswerDelayMs(1500);
     QVERIFY(sim.start());
@@ -74,15 +84,18 @@ void TestDeviceConnectView::cancelDuringDiscovery()
     QVERIFY(waitUntil(
         sim, [&] { return !sim.datagrams().isEmpty(); }, 10000));
 
-    view.cancelConnect();
-    QCOMPARE(view.viewState(), QStringLiteral("canceled"));
+    if (cancel)
+        view.cancelConnect();
+    else
+        view.forceStop();
+    QCOMPARE(view.viewState(), stateAfter);
     QVERIFY(view.ssdpClient()->isForceStopped());
     // The answer comes and goes unheard: nothing is fetched, nothing made.
     QVERIFY(!waitUntil(
         sim, [&] { return descriptionFetches(sim) > 0; }, 3000));
     QVERIFY(!view.device());
     QCOMPARE(ready.count(), 0);
-    QCOMPARE(view.viewState(), QStringLiteral("canceled"));
+    QCOMPARE(view.viewState(), stateAfter);
 }
 
 void TestDeviceConnectView::cancelDuringInitialisation()
@@ -133,25 +146,6 @@ void TestDeviceConnectView::connectAfterNotFound()
     QCOMPARE(view.viewState(), QStringLiteral("connected"));
     QVERIFY(view.device());
     QVERIFY(!firstClient); // the old run's client is gone
-}
-
-void TestDeviceConnectView::lateFoundAfterForceStop()
-{
-    camsim::CameraSimulator sim;
-    sim.setSsdpAnswerDelayMs(1000);
-    QVERIFY(sim.start());
-    DeviceConnectView view;
-    QSignalSpy ready(&view, &DeviceConnectView::ready);
-    view.startConnect();
-    QVERIFY(waitUntil(
-        sim, [&] { return !sim.datagrams().isEmpty(); }, 10000));
-
-    view.forceStop();
-    QCOMPARE(view.viewState(), QStringLiteral("connecting")); // forceStop keeps the view state
-    QVERIFY(!waitUntil(
-        sim, [&] { return descriptionFetches(sim) > 0; }, 3000));
-    QVERIFY(!view.device());
-    QCOMPARE(ready.count(), 0);
 }
 
 void TestDeviceConnectView::messageWidth_data()

@@ -270,6 +270,22 @@ private:
         }
     }
 
+    // Name-value pairs up to the empty name that closes them.
+    bool readNamedMembers(int depth, QList<Amf3Member> &members)
+    {
+        for (;;) {
+            const std::optional<QString> name = readText();
+            if (!name)
+                return false;
+            if (name->isEmpty())
+                return true;
+            const std::optional<Amf3Value> value = readValue(depth + 1);
+            if (!value)
+                return false;
+            members.append({*name, *value});
+        }
+    }
+
     std::optional<Amf3Value> readArray(int depth)
     {
         const std::optional<quint32> header = readU29();
@@ -279,17 +295,8 @@ private:
             return readObjectReference(*header);
         const qsizetype slot = beginObject();
         Amf3Array array;
-        for (;;) {
-            const std::optional<QString> name = readText();
-            if (!name)
-                return std::nullopt;
-            if (name->isEmpty())
-                break;
-            const std::optional<Amf3Value> value = readValue(depth + 1);
-            if (!value)
-                return std::nullopt;
-            array.associative.append({*name, *value});
-        }
+        if (!readNamedMembers(depth, array.associative))
+            return std::nullopt;
         // No reserve from the count: hostile input could claim far more than it holds.
         for (quint32 i = 0, count = *header >> 1; i < count; ++i) {
             const std::optional<Amf3Value> value = readValue(depth + 1);
@@ -346,17 +353,8 @@ private:
                 return std::nullopt;
             object.sealed.append({name, *value});
         }
-        while (object.dynamic) {
-            const std::optional<QString> name = readText();
-            if (!name)
-                return std::nullopt;
-            if (name->isEmpty())
-                break;
-            const std::optional<Amf3Value> value = readValue(depth + 1);
-            if (!value)
-                return std::nullopt;
-            object.dynamicMembers.append({*name, *value});
-        }
+        if (object.dynamic && !readNamedMembers(depth, object.dynamicMembers))
+            return std::nullopt;
         return endObject(slot, Amf3Value::object(std::move(object)));
     }
 

@@ -4,6 +4,7 @@
 //                  [--fault stall|bad-header|end|drop|burst|empty|split|no-data]
 // Networked: run it inside scripts/netns.sh.
 #include "CameraSimulator.h"
+#include "DescriptionDocument.h"
 #include "cameraremoteapi/Device.h"
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/example/LiveView.h"
@@ -100,14 +101,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     const auto description = DeviceDescription::parse(
-        "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
-        "<av:X_ScalarWebAPI_DeviceInfo xmlns:av=\"urn:schemas-sony-com:av\">"
-        "<av:X_ScalarWebAPI_ServiceList><av:X_ScalarWebAPI_Service>"
-        "<av:X_ScalarWebAPI_ServiceType>camera</av:X_ScalarWebAPI_ServiceType>"
-        "<av:X_ScalarWebAPI_ActionList_URL>"
-        + sim.actionListUrl().toEncoded()
-        + "</av:X_ScalarWebAPI_ActionList_URL></av:X_ScalarWebAPI_Service>"
-          "</av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></device></root>");
+        camsim::DescriptionDocument::make({}, QStringLiteral("scene"), sim.actionListUrl()));
     Device device(*description);
     FaultSwitch faults(&sim);
     if (parser.isSet(fault) && !faults.inject(parser.value(fault))) {
