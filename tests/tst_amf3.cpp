@@ -304,6 +304,24 @@ void TestAmf3::depthLimit()
     QVERIFY(Amf3::decode(atLimit));
     QVERIFY(Amf3::encode(nestedArrays(Amf3::MAX_DEPTH + 1)).isEmpty());
     QVERIFY(!Amf3::decode(hex("09 03 01") + atLimit));
+
+    // A reference carries the height of what it names: the first copy of `shared` is
+    // written out, the second becomes a reference deep inside another chain.
+    const auto sharedInChain = [](int sharedDepth, int chainDepth) {
+        const Amf3Value shared = nestedArrays(sharedDepth);
+        Amf3Value chain = shared;
+        for (int i = 0; i < chainDepth; ++i)
+            chain = array({chain});
+        return Amf3::encode(array({shared, chain}));
+    };
+    const QByteArray within = sharedInChain(50, Amf3::MAX_DEPTH - 51);
+    QVERIFY(within.size() < 400);
+    QVERIFY(Amf3::decode(within));
+    const QByteArray beyond = sharedInChain(50, Amf3::MAX_DEPTH - 50);
+    QVERIFY(beyond.size() < 400);
+    QString error;
+    QVERIFY(!Amf3::decode(beyond, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("nesting too deep")), qPrintable(error));
 }
 
 void TestAmf3::unwritableValue()

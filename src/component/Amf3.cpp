@@ -149,49 +149,75 @@ private:
     }
 
     // A header whose low bit is clear refers to a value that the object table holds.
-    std::optional<Amf3Value> readObjectReference(quint32 header)
+    // The named value brings its whole height along: nesting is counted through
+    // references, or a few bytes could build a value too deep to free.
+    std::optional<Amf3Value> readObjectReference(quint32 header, int depth)
     {
         const quint32 index = header >> 1;
         if (index >= quint32(m_objects.size()))
             return fail("object reference out of range");
         if (m_inProgress.at(index))
             return fail("cyclic reference");
+        const int reach = depth + m_heights.at(index);
+        if (reach > Amf3::MAX_DEPTH)
+            return fail("nesting too deep");
+        m_deepest = std::max(m_deepest, reach);
         return m_objects.at(index);
     }
 
     // Reserves the table slot before the contents are read, as encoders number objects in
     // the order they start.
-    qsizetype beginObject()
+    qsizetype beginObject(int depth)
     {
         m_objects.append(Amf3Value());
         m_inProgress.append(true);
+        m_heights.append(0);
+        m_open.append({m_deepest, depth});
+        m_deepest = depth;
         return m_objects.size() - 1;
     }
 
     Amf3Value endObject(qsizetype slot, Amf3Value value)
     {
+        const auto [outerDeepest, depth] = m_open.takeLast();
+        m_heights[slot] = m_deepest - depth;
+        m_deepest = std::max(outerDeepest, m_deepest);
         m_objects[slot] = value;
         m_inProgress[slot] = false;
         return value;
     }
 
-    std::optional<Amf3Value> readTextValue(Amf3Value (*make)(const QString &))
+    // A value without members that the object table numbers (texts, dates, bytes):
+    // `readInline` reads its payload from the header's upper bits.
+    template<typename ReadInline>
+    std::optional<Amf3Value> readPlainObject(int depth, ReadInline readInline)
     {
         const std::optional<quint32> header = readU29();
         if (!header)
             return std::nullopt;
         if (!(*header & 1))
-            return readObjectReference(*header);
-        const std::optional<QByteArray> raw = readRaw(*header >> 1);
-        if (!raw)
+            return readObjectReference(*header, depth);
+        const std::optional<Amf3Value> value = readInline(*header >> 1);
+        if (!value)
             return std::nullopt;
-        return endObject(beginObject(), make(QString::fromUtf8(*raw)));
+        return endObject(beginObject(depth), *value);
+    }
+
+    std::optional<Amf3Value> readTextValue(int depth, Amf3Value (*make)(const QString &))
+    {
+        return readPlainObject(depth, [&](quint32 length) -> std::optional<Amf3Value> {
+            const std::optional<QByteArray> raw = readRaw(length);
+            if (!raw)
+                return std::nullopt;
+            return make(QString::fromUtf8(*raw));
+        });
     }
 
     std::optional<Amf3Value> readValue(int depth)
     {
         if (depth > Amf3::MAX_DEPTH)
             return fail("nesting too deep");
+        m_deepest = std::max(m_deepest, depth);
         const std::optional<quint8> marker = readByte();
         if (!marker)
             return std::nullopt;
@@ -225,31 +251,23 @@ private:
             return Amf3Value::string(*text);
         }
         case XML_DOC_MARKER:
-            return readTextValue(&Amf3Value::xmlDocument);
+            return readTextValue(depth, &Amf3Value::xmlDocument);
         case XML_MARKER:
-            return readTextValue(&Amf3Value::xml);
-        case DATE_MARKER: {
-            const std::optional<quint32> header = readU29();
-            if (!header)
-                return std::nullopt;
-            if (!(*header & 1))
-                return readObjectReference(*header);
-            const std::optional<double> ms = readDouble();
-            if (!ms)
-                return std::nullopt;
-            return endObject(beginObject(), Amf3Value::date(*ms));
-        }
-        case BYTE_ARRAY_MARKER: {
-            const std::optional<quint32> header = readU29();
-            if (!header)
-                return std::nullopt;
-            if (!(*header & 1))
-                return readObjectReference(*header);
-            const std::optional<QByteArray> raw = readRaw(*header >> 1);
-            if (!raw)
-                return std::nullopt;
-            return endObject(beginObject(), Amf3Value::byteArray(*raw));
-        }
+            return readTextValue(depth, &Amf3Value::xml);
+        case DATE_MARKER:
+            return readPlainObject(depth, [&](quint32) -> std::optional<Amf3Value> {
+                const std::optional<double> ms = readDouble();
+                if (!ms)
+                    return std::nullopt;
+                return Amf3Value::date(*ms);
+            });
+        case BYTE_ARRAY_MARKER:
+            return readPlainObject(depth, [&](quint32 length) -> std::optional<Amf3Value> {
+                const std::optional<QByteArray> raw = readRaw(length);
+                if (!raw)
+                    return std::nullopt;
+                return Amf3Value::byteArray(*raw);
+            });
         case ARRAY_MARKER:
             return readArray(depth);
         case OBJECT_MARKER:
@@ -292,8 +310,8 @@ private:
         if (!header)
             return std::nullopt;
         if (!(*header & 1))
-            return readObjectReference(*header);
-        const qsizetype slot = beginObject();
+            return readObjectReference(*header, depth);
+        const qsizetype slot = beginObject(depth);
         Amf3Array array;
         if (!readNamedMembers(depth, array.associative))
             return std::nullopt;
@@ -339,8 +357,8 @@ private:
         if (!header)
             return std::nullopt;
         if (!(*header & 1))
-            return readObjectReference(*header);
-        const qsizetype slot = beginObject();
+            return readObjectReference(*header, depth);
+        const qsizetype slot = beginObject(depth);
         const std::optional<Traits> traits = readTraits(*header);
         if (!traits)
             return std::nullopt;
@@ -364,12 +382,12 @@ private:
         if (!header)
             return std::nullopt;
         if (!(*header & 1))
-            return readObjectReference(*header);
+            return readObjectReference(*header, depth);
         const quint32 count = *header >> 1;
         const std::optional<quint8> fixed = readByte();
         if (!fixed)
             return std::nullopt;
-        const qsizetype slot = beginObject();
+        const qsizetype slot = beginObject(depth);
         Amf3Vector vector;
         vector.fixed = *fixed != 0;
         if (type == Amf3Value::Type::VectorObject) {
@@ -405,11 +423,11 @@ private:
         if (!header)
             return std::nullopt;
         if (!(*header & 1))
-            return readObjectReference(*header);
+            return readObjectReference(*header, depth);
         const std::optional<quint8> weakKeys = readByte();
         if (!weakKeys)
             return std::nullopt;
-        const qsizetype slot = beginObject();
+        const qsizetype slot = beginObject(depth);
         Amf3Dictionary dictionary;
         dictionary.weakKeys = *weakKeys != 0;
         for (quint32 i = 0, count = *header >> 1; i < count; ++i) {
@@ -430,6 +448,11 @@ private:
     QList<Traits> m_traits;
     QList<Amf3Value> m_objects;
     QList<bool> m_inProgress;
+    QList<int> m_heights; // per table slot: how far its contents reach below it
+    // The deepest level reached inside the innermost open object, and for each open
+    // object the level outside it and its own.
+    int m_deepest = 0;
+    QList<std::pair<int, int>> m_open;
 };
 
 class Encoder

@@ -142,7 +142,7 @@ constexpr int MAX_DEPTH = 100;
 
 // Decodes exactly one value filling all of `bytes`. Fails (nullopt, reason in `error`)
 // on truncated or trailing data, bad references, cycles, externalizable objects and
-// nesting deeper than MAX_DEPTH.
+// nesting deeper than MAX_DEPTH, counted through references.
 std::optional<Amf3Value> decode(const QByteArray &bytes, QString *error = nullptr);
 // Empty when the value cannot be written: an empty member name, a text or count beyond
 // the format's 2^28 - 1, or nesting deeper than MAX_DEPTH.
