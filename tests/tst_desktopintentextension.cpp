@@ -60,7 +60,8 @@ private Q_SLOTS:
     void musicVolume();
     void plainAnswers();
     void watchStringInPictureOut();
-    void overlongLineClosesClient();
+    void lineLimit_data();
+    void lineLimit();
     void secondInstanceLeavesServerAlone();
 
 private:
@@ -235,8 +236,27 @@ void TestDesktopIntentExtension::watchStringInPictureOut()
     }
 }
 
-void TestDesktopIntentExtension::overlongLineClosesClient()
+void TestDesktopIntentExtension::lineLimit_data()
 {
+    // A watch message whose line, without its newline, is `size` bytes long.
+    const auto messageOfSize = [](qint64 size) {
+        const QJsonObject empty {{"action", WATCH_ACTION}, {"extras", QJsonObject {{"data", ""}}}};
+        const qint64 padding = size - (line(empty).size() - 1);
+        return line(
+            {{"action", WATCH_ACTION}, {"extras", QJsonObject {{"data", QString(padding, 'x')}}}});
+    };
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("accepted");
+    const qint64 max = DesktopIntentExtension::MAX_LINE_BYTES;
+    QTest::newRow("at the limit") << messageOfSize(max) << true;
+    QTest::newRow("over it, in one piece") << messageOfSize(max + 1) << false;
+    QTest::newRow("no end of line") << QByteArray(max + 1024, 'a') << false;
+}
+
+void TestDesktopIntentExtension::lineLimit()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, accepted);
     DesktopIntentExtension extension(uniqueServerName());
     QSignalSpy events(&extension, &IntentExtension::statusEvent);
     extension.call("RegisterStringBroadcastReceiver", {WATCH_ACTION, "data"});
@@ -244,8 +264,15 @@ void TestDesktopIntentExtension::overlongLineClosesClient()
     client.connectToServer(extension.broadcastServerPath());
     QVERIFY(client.waitForConnected(10000));
 
+    if (accepted) {
+        client.write(bytes);
+        QVERIFY(events.wait(10000));
+        QVERIFY(bytes.contains(events.first().first().toString().toUtf8()));
+        QCOMPARE(client.state(), QLocalSocket::ConnectedState);
+        return;
+    }
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("line is too long"));
-    client.write(QByteArray(DesktopIntentExtension::MAX_LINE_BYTES + 1024, 'a'));
+    client.write(bytes);
     QVERIFY(
         QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }, 10000));
     QCOMPARE(events.size(), 0);

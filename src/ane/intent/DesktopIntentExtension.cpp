@@ -202,11 +202,16 @@ void DesktopIntentExtension::acceptClients()
 
 void DesktopIntentExtension::readClient(QLocalSocket *client)
 {
-    while (client->canReadLine())
-        receiveLine(client->readLine());
-    if (client->bytesAvailable() > MAX_LINE_BYTES) {
-        qCWarning(lcBridge) << "DesktopIntentExtension: closing a client whose line is too long";
-        client->abort();
+    while (client->canReadLine() || client->bytesAvailable() > MAX_LINE_BYTES) {
+        // Room for the newline; Qt keeps one byte of the size for a terminating zero.
+        const QByteArray line = client->readLine(MAX_LINE_BYTES + 2);
+        if (!line.endsWith('\n')) {
+            qCWarning(lcBridge)
+                << "DesktopIntentExtension: closing a client whose line is too long";
+            client->abort();
+            return;
+        }
+        receiveLine(line);
     }
 }
 
