@@ -44,7 +44,7 @@ void TestMessageBundle::everyTextIsWritten()
 void TestMessageBundle::localeChainFollowsDeviceLanguage()
 {
     I18n::setDeviceLanguage("ja");
-    QCOMPARE(I18n::localeChain(), QStringList({"ja_JP", "en_US"}));
+    QCOMPARE(I18n::localeChain(), QStringList({"ja_JP"}));
     QCOMPARE(I18n::text("CONNECT"), QStringLiteral("接続"));
     I18n::setDeviceLanguage("de");
     QCOMPARE(I18n::localeChain(), QStringList({"en_US"}));

@@ -16,9 +16,8 @@ QStringList &chain()
 
 void I18n::setDeviceLanguage(const QString &language)
 {
-    chain() = language == QLatin1String("ja")
-        ? QStringList {QStringLiteral("ja_JP"), QStringLiteral("en_US")}
-        : QStringList {QStringLiteral("en_US")};
+    chain() = QStringList {language == QLatin1String("ja") ? QStringLiteral("ja_JP")
+                                                           : QStringLiteral("en_US")};
 }
 
 QStringList I18n::localeChain()
