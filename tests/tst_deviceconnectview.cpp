@@ -54,13 +54,18 @@ void TestDeviceConnectView::connects()
     camsim::CameraSimulator sim;
     QVERIFY(sim.start());
     DeviceConnectView view;
+    view.progressBar()->resize(300, 6, 360, 640);
     QSignalSpy ready(&view, &DeviceConnectView::ready);
     view.startConnect();
     QCOMPARE(view.viewState(), QStringLiteral("connecting"));
+    QVERIFY(view.progressBar()->isPlaying());
     QVERIFY(ready.wait(20000));
     QCOMPARE(view.viewState(), QStringLiteral("connected"));
     QCOMPARE(ready.at(0).at(0).value<Device *>(), view.device());
     QVERIFY(sim.isInRemoteShooting());
+    // Nothing animates behind the live view.
+    QVERIFY(!view.progressBar()->isPlaying());
+    QVERIFY(!view.progressBar()->isVisible());
 }
 
 void TestDeviceConnectView::stopDuringDiscovery_data()
@@ -132,6 +137,7 @@ void TestDeviceConnectView::connectAfterNotFound()
     QSignalSpy stateChanged(&view, &DeviceConnectView::viewStateChanged);
     view.startConnect();
     QTRY_COMPARE_WITH_TIMEOUT(view.viewState(), QStringLiteral("notFound"), 20000);
+    QVERIFY(!view.progressBar()->isPlaying());
     QPointer<SSDPClient> firstClient = view.ssdpClient();
     // It does not search again by itself.
     sim.clearLog();
@@ -141,6 +147,7 @@ void TestDeviceConnectView::connectAfterNotFound()
     sim.setSsdpAnswerStyle(camsim::SsdpAnswerStyle::Normal);
     view.startConnect();
     QCOMPARE(view.viewState(), QStringLiteral("connecting"));
+    QVERIFY(view.progressBar()->isPlaying());
     QVERIFY(view.ssdpClient() != firstClient);
     QVERIFY(ready.wait(20000));
     QCOMPARE(view.viewState(), QStringLiteral("connected"));

@@ -129,5 +129,11 @@ void DeviceConnectView::setViewState(const char *state)
         return;
     m_viewState = QLatin1String(state);
     qCDebug(lcView) << "DeviceConnectView.viewState" << m_viewState;
+    // The bar belongs to "connecting"; left running behind the other states it would keep
+    // the window redrawing for nothing.
+    if (m_viewState == QLatin1String(CONNECTING))
+        m_progressBar->startAnimation();
+    else
+        m_progressBar->stopAnimation();
     Q_EMIT viewStateChanged();
 }
