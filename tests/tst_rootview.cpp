@@ -7,6 +7,7 @@
 #include "cameraremoteapi/example/LiveView.h"
 #include "cameraremoteapi/example/LiveViewWaitingAnimation.h"
 #include "component/Alert.h"
+#include "component/I18n.h"
 #include "component/ModeButton.h"
 #include "component/RotateLiveViewButton.h"
 #include "component/ScreenControl.h"
@@ -167,6 +168,7 @@ private Q_SLOTS:
     void watchMessageDecoding();
     void watchMessagesReachOnlyTheSmartWatchMode();
     void resize();
+    void textsFollowTheDeviceLanguage();
 };
 
 void TestRootView::initTestCase()
@@ -534,6 +536,18 @@ void TestRootView::resize()
     shell.view->resize(700, 400);
     QCOMPARE(shell.view->liveView()->size(), QSizeF(640, 360));
     QCOMPARE(shell.view->rotateButtonPosition(), QPointF(100, 50));
+}
+
+void TestRootView::textsFollowTheDeviceLanguage()
+{
+    const QByteArray before = qgetenv("LANGUAGE");
+    qputenv("LANGUAGE", "ja_JP.UTF-8");
+    {
+        Shell shell;
+        QCOMPARE(shell.view->alertGroup()->closeButtonLabel(), QStringLiteral("閉じる"));
+    }
+    qputenv("LANGUAGE", before);
+    I18n::setDeviceLanguage(SorvaneAndroid::deviceLanguage());
 }
 
 QTEST_MAIN(TestRootView)

@@ -134,7 +134,6 @@ RootView::RootView(SorvaneAndroid *app, ModeFactories modes, QObject *parent)
     , m_app(app)
     , m_modeFactories(std::move(modes))
     , m_state(QLatin1String(ModeEvent::DEVICE_RECONNECT))
-    , m_alertGroup(new Alert(this))
     , m_toast(new Toast(this))
     , m_modeScreens(new ModeScreenModel(this))
 {
@@ -142,6 +141,8 @@ RootView::RootView(SorvaneAndroid *app, ModeFactories modes, QObject *parent)
     const QString language = SorvaneAndroid::deviceLanguage();
     I18n::setDeviceLanguage(language);
     QLocale::setDefault(QLocale(language));
+    // Only now: the alert takes its caption from the bundle.
+    m_alertGroup = new Alert(this);
 
     IntentANE *bridge = SorvaneAndroid::getIntentANE();
     connect(bridge, &IntentANE::statusEvent, this, &RootView::onBridgeStatus);

@@ -159,7 +159,7 @@ private:
     ModeFactories m_modeFactories;
     QString m_state;
     QPointer<Device> m_device;
-    Alert *m_alertGroup;
+    Alert *m_alertGroup = nullptr;
     Toast *m_toast;
     ModeScreenModel *m_modeScreens;
     DeviceConnectView *m_deviceConnectView = nullptr;
