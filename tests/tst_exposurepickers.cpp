@@ -225,6 +225,9 @@ void TestExposurePickers::whiteBalanceList()
     ControlsCamera camera;
     CONNECT_CAMERA(camera);
     WBButton picker(&camera.app);
+    // Refreshes and taps before the answer do not ask again.
+    picker.showOrHide();
+    picker.onButtonTapped();
     QVERIFY(waitForItems(picker));
     QStringList expected = camsim::SimulatorConfig().whiteBalanceModes;
     expected.removeAll("Color Temperature");

@@ -37,8 +37,9 @@ void WBButton::showOrHide()
 void WBButton::buildList()
 {
     Device *d = device();
-    if (!d)
+    if (!d || m_askedDevice == d)
         return;
+    m_askedDevice = d;
     d->listenOnce(QLatin1String(ApiCallEvent::GET_AVAILABLE_WHITE_BALANCE), this,
                   [this](const ApiCallEvent &event) { onGetAvailableWhiteBalance(event); });
     d->getAvailableWhiteBalance();
@@ -46,6 +47,7 @@ void WBButton::buildList()
 
 void WBButton::onGetAvailableWhiteBalance(const ApiCallEvent &event)
 {
+    m_askedDevice = nullptr;
     // A failure keeps what there is; with nothing yet, the next refresh or tap asks again.
     if (!event.success || isPopupOpen())
         return;

@@ -1,6 +1,8 @@
 #pragma once
 #include "PickerButton.h"
 
+#include <QPointer>
+
 // White-balance picker: the modes that getAvailableWhiteBalance offers, localised,
 // without the colour-temperature mode (no temperature can be chosen here). The list is
 // asked for again while the picker is shown without items.
@@ -29,4 +31,7 @@ protected:
 private:
     void applyVisibility();
     void onGetAvailableWhiteBalance(const ApiCallEvent &event);
+
+    // The camera asked and not yet answered: it is not asked again meanwhile.
+    QPointer<Device> m_askedDevice;
 };

@@ -176,6 +176,9 @@ void NormalMode::updateLabels()
 
 void NormalMode::resize(qreal width, qreal height)
 {
+    // A screen still being laid out reports one side at a time; only whole sizes count.
+    if (width <= 0 || height <= 0)
+        return;
     const QString state = QLatin1String(width < height ? PORTRAIT : LANDSCAPE);
     if (m_viewState != state) {
         m_viewState = state;
