@@ -3,6 +3,7 @@
 #include "CameraSimulator.h"
 #include "LinkTestSupport.h"
 #include "ScriptedHttpServer.h"
+#include "cameraremoteapi/ApiUrlLoader.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -280,6 +281,9 @@ void TestDevice::answerBody_data()
     QTest::newRow("bracket smuggling") << 200 << QByteArray("1],[2") << false << QByteArray();
     QTest::newRow("trailing garbage")
         << 200 << QByteArray(R"({"result": []} x)") << false << QByteArray();
+    QTest::newRow("beyond the size limit")
+        << 200 << R"({"result": [")" + QByteArray(ApiUrlLoader::MAX_ANSWER_BYTES, 'a') + R"("]})"
+        << false << QByteArray();
 }
 
 void TestDevice::answerBody()

@@ -366,6 +366,11 @@ void TestSSDPClient::description_data()
                                         << false << false << "(none)" << 0;
     QTest::newRow("connection refused")
         << answer << 200 << descriptionXml("camera") << true << false << "(none)" << 0;
+    QByteArray oversized = descriptionXml("camera");
+    oversized.insert(oversized.lastIndexOf("</root>"),
+                     "<!--" + QByteArray(SSDPClient::MAX_DESCRIPTION_BYTES, 'a') + "-->");
+    QTest::newRow("beyond the size limit")
+        << answer << 200 << oversized << false << false << "(none)" << 0;
     QTest::newRow("idle for the whole load time-out")
         << int(ScriptedResponse::Action::Hold) << 0 << QByteArray() << false << false << "(none)"
         << int(SSDPClient::DEVICE_DESCRIPTION_URL_LOAD_TIMEOUT * 0.93);

@@ -1,5 +1,7 @@
 #include "ApiUrlLoader.h"
 
+#include "NetworkAccess.h"
+
 #include <QNetworkReply>
 
 ApiUrlLoader::ApiUrlLoader(QNetworkReply *reply, const QString &apiMethodName, QObject *parent)
@@ -8,12 +10,16 @@ ApiUrlLoader::ApiUrlLoader(QNetworkReply *reply, const QString &apiMethodName, Q
     , m_apiMethodName(apiMethodName)
 {
     m_reply->setParent(this);
+    abortBeyond(m_reply, MAX_ANSWER_BYTES);
     connect(m_reply, &QNetworkReply::finished, this, [this] {
         // An HTTP error status still carries the camera's body (an HTML page or a JSON
-        // error); the body decides. Only a failed transport is an I/O error.
+        // error); the body decides. Only a failed transport, or an answer abandoned
+        // half-way, is an I/O error.
         const auto error = m_reply->error();
-        const bool transportFailed = error != QNetworkReply::NoError
-            && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull();
+        const bool transportFailed = error == QNetworkReply::OperationCanceledError
+            || m_reply->bytesAvailable() > MAX_ANSWER_BYTES
+            || (error != QNetworkReply::NoError
+                && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull());
         if (transportFailed)
             Q_EMIT ioError(this, m_reply->errorString());
         else

@@ -9,6 +9,9 @@ class ApiUrlLoader : public QObject
 {
     Q_OBJECT
 public:
+    // Far above any answer a camera gives; a larger one is a failed request.
+    static constexpr qint64 MAX_ANSWER_BYTES = 4 * 1024 * 1024;
+
     ApiUrlLoader(QNetworkReply *reply, const QString &apiMethodName, QObject *parent = nullptr);
     ~ApiUrlLoader() override;
 

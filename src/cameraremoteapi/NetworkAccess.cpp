@@ -1,6 +1,9 @@
 #include "NetworkAccess.h"
 
+#include "Logging.h"
+
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 QNetworkAccessManager *networkAccessManager()
 {
@@ -12,4 +15,16 @@ QNetworkAccessManager *networkAccessManager()
         return m;
     }();
     return manager;
+}
+
+void abortBeyond(QNetworkReply *reply, qint64 maxBytes)
+{
+    QObject::connect(
+        reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64) {
+            if (received <= maxBytes || !reply->isRunning())
+                return;
+            qCWarning(lcDevice).noquote() << "abandoning an answer of over" << maxBytes
+                                          << "bytes from" << reply->url().toDisplayString();
+            reply->abort();
+        });
 }

@@ -174,6 +174,7 @@ void SSDPClient::onDatagramSocketData()
     QNetworkRequest request {QUrl(m_deviceDescriptionLocation)};
     request.setTransferTimeout(DEVICE_DESCRIPTION_URL_LOAD_TIMEOUT);
     m_descriptionReply = networkAccessManager()->get(request);
+    abortBeyond(m_descriptionReply, MAX_DESCRIPTION_BYTES);
     connect(m_descriptionReply, &QNetworkReply::finished, this,
             &SSDPClient::onDeviceDescriptionReply);
 }
@@ -223,7 +224,8 @@ void SSDPClient::onDeviceDescriptionReply()
         return;
     }
     // An HTTP error status counts as a failed request, whatever page comes with it.
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply->error() != QNetworkReply::NoError
+        || reply->bytesAvailable() > MAX_DESCRIPTION_BYTES) {
         qCDebug(lcSsdp).noquote() << "SSDPClient.onDeviceDescriptionUrlLoaderIOError "
                 + reply->errorString();
         reportNotFound();
