@@ -119,7 +119,6 @@ void LiveViewDisplay::openStream(const QUrl &url)
         return forceStop();
     // Every stream is read from its first byte, also after a restart mid-packet.
     m_loadedStepNumber = LOADED_NOTHING;
-    m_streamFruitless = true;
     QNetworkRequest request(url);
     request.setTransferTimeout(LIVE_VIEW_STREAM_TIMEOUT);
     QNetworkReply *reply = networkAccessManager()->get(request);
@@ -205,7 +204,6 @@ bool LiveViewDisplay::takeStep(QIODevice *stream)
         if (available < m_paddingSize)
             return false;
         stream->skip(m_paddingSize);
-        m_streamFruitless = false;
         if (!m_jpegRefreshTimer.isActive()) {
             m_jpegRefreshTimer.setInterval(m_refreshInterval);
             m_jpegRefreshTimer.start();
@@ -221,7 +219,8 @@ void LiveViewDisplay::restart()
     // A stream that failed before a single packet (refused, not a stream, out of step
     // from its first byte) will most likely fail again at once; restarting without a
     // pause would flood the camera with requests for as long as that lasts.
-    const bool fruitless = std::exchange(m_streamFruitless, false);
+    // The refresh timer runs from a stream's first whole packet until the next stop.
+    const bool fruitless = !m_jpegRefreshTimer.isActive();
     stop();
     if (fruitless) {
         m_liveViewResponseStatusBadLimitTimer.start();

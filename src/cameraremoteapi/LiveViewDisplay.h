@@ -126,8 +126,6 @@ private:
     bool m_forceStopped = false;
     QMetaObject::Connection m_startLiveviewListening;
     QNetworkReply *m_liveViewUrlStream = nullptr;
-    // The stream opened since the last start has delivered no whole packet yet.
-    bool m_streamFruitless = false;
 
     LoadedStep m_loadedStepNumber = LOADED_NOTHING;
     std::array<char, COMMON_HEADER_SIZE> m_commonHeader {};
