@@ -1,4 +1,5 @@
 #include "LiveViewTestCamera.h"
+#include "cameraremoteapi/DeviceUtil.h"
 #include "cameraremoteapi/LiveViewDisplay.h"
 
 #include <QBuffer>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    void refreshInterval_data();
+    void refreshInterval();
 
     void streamsNewestPicture_data();
     void streamsNewestPicture();
@@ -416,6 +419,26 @@ void TestLiveViewDisplay::forceStopSilencesAndBlanks()
     QVERIFY(!m_display->isForceStopped());
     m_display->startLiveView();
     QVERIFY(QTest::qWaitFor([&] { return m_status.oks(restartAt) >= 3; }, 10000));
+}
+
+void TestLiveViewDisplay::refreshInterval_data()
+{
+    QTest::addColumn<QString>("manufacturer");
+    QTest::addColumn<QString>("os");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("desktop") << "debian" << "Debian GNU/Linux 12 (bookworm) x86_64" << 100;
+    QTest::newRow("android") << "android" << "Android 14 aarch64" << 100;
+    QTest::newRow("ios, fast model") << "ios" << "iOS 16.4 iPhone6,1" << 100;
+    QTest::newRow("ios, slow model") << "iOS" << "iOS 7.1 iPhone3,1" << 400;
+    QTest::newRow("ios, other model") << "ios" << "iOS 17.0 iPhone15,2" << 200;
+}
+
+void TestLiveViewDisplay::refreshInterval()
+{
+    QFETCH(QString, manufacturer);
+    QFETCH(QString, os);
+    QFETCH(int, ms);
+    QCOMPARE(DeviceUtil::jpegRefreshInterval(manufacturer, os), ms);
 }
 
 QTEST_GUILESS_MAIN(TestLiveViewDisplay)

@@ -2,14 +2,13 @@
 
 #include <QSysInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/utsname.h>
+#endif
+
 bool DeviceUtil::isIOSDevice(const QString &manufacturer)
 {
     return manufacturer.toLower().contains(QLatin1String("ios"));
-}
-
-bool DeviceUtil::isIOSDevice()
-{
-    return isIOSDevice(QSysInfo::productType());
 }
 
 int DeviceUtil::jpegRefreshInterval(const QString &manufacturer, const QString &osDescription)
@@ -25,5 +24,12 @@ int DeviceUtil::jpegRefreshInterval(const QString &manufacturer, const QString &
 
 int DeviceUtil::jpegRefreshInterval()
 {
-    return jpegRefreshInterval(QSysInfo::productType(), QSysInfo::prettyProductName());
+    // The product name says "iOS 16.4"; the hardware model ("iPhone6,1") is the machine's.
+    QString os = QSysInfo::prettyProductName();
+#ifdef Q_OS_UNIX
+    utsname names {};
+    if (uname(&names) == 0)
+        os += QLatin1Char(' ') + QString::fromLatin1(names.machine);
+#endif
+    return jpegRefreshInterval(QSysInfo::productType(), os);
 }

@@ -5,7 +5,6 @@
 class DeviceUtil
 {
 public:
-    static bool isIOSDevice();
     static bool isIOSDevice(const QString &manufacturer);
     // The refresh interval for the given platform descriptions, in milliseconds.
     static int jpegRefreshInterval(const QString &manufacturer, const QString &osDescription);
