@@ -10,7 +10,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <cmath>
 
 namespace {
 
@@ -24,15 +23,6 @@ QString jsonString(const QString &text)
 QString stringParams(const QString &text)
 {
     return QLatin1Char('[') + jsonString(text) + QLatin1Char(']');
-}
-
-QString jsonNumber(double value)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("0");
-    if (value == std::floor(value) && std::fabs(value) < 9.0e15)
-        return QString::number(static_cast<qint64>(value));
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 // Parses any JSON value, bare numbers and texts included (QJsonDocument alone takes
@@ -380,7 +370,7 @@ void Device::setTouchAFPosition(double x, double y)
     qCDebug(lcDevice) << "Device.setTouchAFPosition";
     callApi(QLatin1String(ApiCallEvent::SET_TOUCH_AF_POSITION),
             QStringLiteral("setTouchAFPosition"),
-            QLatin1Char('[') + jsonNumber(x) + QLatin1Char(',') + jsonNumber(y) + QLatin1Char(']'),
+            QLatin1Char('[') + DeviceStatus::numberText(x) + QLatin1Char(',') + DeviceStatus::numberText(y) + QLatin1Char(']'),
             SET_TOUCH_AF_POSITION_TIMEOUT);
 }
 

@@ -24,12 +24,11 @@ struct Node
 bool readTree(QXmlStreamReader &reader, Node &root)
 {
     std::vector<Node *> stack;
-    std::vector<QString> avStack;
     bool haveRoot = false;
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            QString av = avStack.empty() ? QString() : avStack.back();
+            QString av = stack.empty() ? QString() : stack.back()->avNs;
             QString defaultNs;
             for (const auto &decl : reader.namespaceDeclarations()) {
                 if (decl.prefix() == kAvPrefix)
@@ -52,10 +51,8 @@ bool readTree(QXmlStreamReader &reader, Node &root)
             node->avNs = av;
             node->defaultNs = defaultNs;
             stack.push_back(node);
-            avStack.push_back(av);
         } else if (token == QXmlStreamReader::EndElement) {
             stack.pop_back();
-            avStack.pop_back();
         } else if (token == QXmlStreamReader::Characters && !stack.empty()) {
             stack.back()->text += reader.text();
         }

@@ -43,6 +43,15 @@ std::optional<QJsonValue> DeviceStatus::slot(int index) const
     return m_slots.at(index);
 }
 
+QString DeviceStatus::numberText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    if (value == std::floor(value) && std::fabs(value) < 9.0e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
 std::optional<QString> DeviceStatus::toText(const QJsonValue &value)
 {
     switch (value.type()) {
@@ -50,12 +59,8 @@ std::optional<QString> DeviceStatus::toText(const QJsonValue &value)
         return value.toString();
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
+    case QJsonValue::Double:
+        return numberText(value.toDouble());
     case QJsonValue::Array: {
         QStringList parts;
         for (const QJsonValue &element : value.toArray())

@@ -40,6 +40,9 @@ public:
     // Text form of a status value: texts as they are, numbers in shortest decimal form,
     // bools as true/false, lists joined by commas; nullopt for null, objects and undefined.
     static std::optional<QString> toText(const QJsonValue &value);
+    // A number as the camera writes it: whole values without a fraction; "0" for what
+    // JSON cannot hold.
+    static QString numberText(double value);
 
 private:
     std::optional<QString> member(int slot, const char *name) const;
