@@ -181,11 +181,12 @@ void TestDesktopIntentExtension::plainAnswers()
     QVERIFY(!extension.call("GetCurrentWifiSSID", {true}).isValid());
     QVERIFY(!extension.call("ToastMakeText", {"t", false}).isValid());
 
+    QSignalSpy scans(&extension, &DesktopIntentExtension::scanRequested);
     extension.call("MediaScannerConnectionScanFile", {"/p/a.jpg", "image/jpeg"});
     extension.call("MediaScannerConnectionScanFile", {"/p/b.png", "image/png"});
-    QCOMPARE(
-        extension.scanRequests(),
-        (QList<QPair<QString, QString>> {{"/p/a.jpg", "image/jpeg"}, {"/p/b.png", "image/png"}}));
+    QCOMPARE(scans.size(), 2);
+    QCOMPARE(scans.at(0), (QVariantList {"/p/a.jpg", "image/jpeg"}));
+    QCOMPARE(scans.at(1), (QVariantList {"/p/b.png", "image/png"}));
 }
 
 void TestDesktopIntentExtension::watchStringInPictureOut()

@@ -79,7 +79,7 @@ QVariant DesktopIntentExtension::call(const QString &function, const QVariantLis
         if (startBroadcastServer())
             broadcastBitmap(arguments.value(0).value<QImage>(), arguments.value(1).toString());
     } else if (function == QLatin1String("MediaScannerConnectionScanFile")) {
-        m_scanRequests.append({arguments.value(0).toString(), arguments.value(1).toString()});
+        Q_EMIT scanRequested(arguments.value(0).toString(), arguments.value(1).toString());
     } else if (function == QLatin1String("ChangeStreamMusicVolume")) {
         return changeMusicVolume(arguments.value(0).toBool());
     } else if (function == QLatin1String("LaunchCamera")) {

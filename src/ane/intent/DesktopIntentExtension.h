@@ -50,13 +50,13 @@ public:
     QString broadcastServerPath() const;
     // 0..1 in steps of 1 / MUSIC_VOLUME_STEPS, for the application's own sound output.
     qreal musicVolume() const { return qreal(m_musicVolumeStep) / MUSIC_VOLUME_STEPS; }
-    // Each media scan request as (pathsCSV, mimeTypeCSV); a desktop has no gallery to update.
-    QList<QPair<QString, QString>> scanRequests() const { return m_scanRequests; }
 
 Q_SIGNALS:
     // The shell shows `text` in its window for `durationMs` (TOAST_SHORT_MS or TOAST_LONG_MS).
     void toastRequested(const QString &text, int durationMs);
     void musicVolumeChanged();
+    // A media scan request; a desktop has no gallery to update.
+    void scanRequested(const QString &pathsCsv, const QString &mimeTypesCsv);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -76,7 +76,6 @@ private:
     bool m_serverTried = false;
     QList<QLocalSocket *> m_clients;
     QList<QPair<QString, QString>> m_stringReceivers; // action, extra name (null: none)
-    QList<QPair<QString, QString>> m_scanRequests;
     int m_musicVolumeStep = MUSIC_VOLUME_STEPS;
     bool m_keyListenerSet = false;
 };
