@@ -143,29 +143,29 @@ bool Setting::save()
     return false;
 }
 
+template<typename T>
+void Setting::assignAndSave(T &field, const T &value, void (Setting::*changed)())
+{
+    // Saved even when unchanged: the caller asked for the value to be on disk.
+    const bool differs = value != field;
+    field = value;
+    save();
+    if (differs)
+        Q_EMIT(this->*changed)();
+}
+
 void Setting::setSmartWatchModelName(const QString &name)
 {
-    const bool changed = name != m_smartWatchModelName;
-    m_smartWatchModelName = name;
-    save();
-    if (changed)
-        Q_EMIT smartWatchModelNameChanged();
+    assignAndSave(m_smartWatchModelName, name, &Setting::smartWatchModelNameChanged);
 }
 
 void Setting::setMotionSensitivitySliderValue(qint32 value)
 {
-    const bool changed = value != m_motionSensitivitySliderValue;
-    m_motionSensitivitySliderValue = value;
-    save();
-    if (changed)
-        Q_EMIT motionSensitivitySliderValueChanged();
+    assignAndSave(m_motionSensitivitySliderValue, value,
+                  &Setting::motionSensitivitySliderValueChanged);
 }
 
 void Setting::setMotionLevelThreshold(qint32 value)
 {
-    const bool changed = value != m_motionLevelThreshold;
-    m_motionLevelThreshold = value;
-    save();
-    if (changed)
-        Q_EMIT motionLevelThresholdChanged();
+    assignAndSave(m_motionLevelThreshold, value, &Setting::motionLevelThresholdChanged);
 }

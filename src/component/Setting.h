@@ -50,6 +50,7 @@ private:
     Setting();
     void open();
     bool keepUnreadableFileAside();
+    template<typename T> void assignAndSave(T &field, const T &value, void (Setting::*changed)());
 
     QString m_filePath;
     Amf3Value m_root;
