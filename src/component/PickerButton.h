@@ -49,7 +49,8 @@ public:
     bool isPopupOpen() const { return m_popupOpen; }
     qreal listWidth() const { return m_listWidth; }
 
-    // Index of the item that holds the camera's current value, -1 when none does.
+    // Index of the item that holds the camera's current value, -1 when none does; the
+    // list opens scrolled to it.
     Q_INVOKABLE int currentItemIndex() const;
 
 public Q_SLOTS:

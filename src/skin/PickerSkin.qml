@@ -61,8 +61,8 @@ AbstractButton {
 
         onAboutToShow: {
             room = Math.max(120, control.mapToItem(null, 0, 0).y - 16)
-            list.currentIndex = control.picker.currentItemIndex()
-            list.positionViewAtIndex(Math.max(0, list.currentIndex), ListView.Center)
+            // Opens around the camera's value without marking it: the mode's labels show it.
+            list.positionViewAtIndex(Math.max(0, control.picker.currentItemIndex()), ListView.Center)
         }
         onClosed: control.picker.onPopupClosed()
 
@@ -89,14 +89,12 @@ AbstractButton {
                 onClicked: control.picker.selectItem(index)
 
                 background: Rectangle {
-                    color: row.down ? "#33b5e5"
-                                    : row.ListView.isCurrentItem ? "#4d33b5e5" : "transparent"
+                    color: row.down ? "#33b5e5" : "transparent"
                 }
                 contentItem: Text {
                     text: row.modelData.label
                     color: "#ffffff"
                     font.pixelSize: 20
-                    font.bold: row.ListView.isCurrentItem
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                     leftPadding: 16

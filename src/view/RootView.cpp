@@ -217,10 +217,9 @@ void RootView::createLiveViewParts()
     m_liveViewCaptureGroup->setObjectName(QStringLiteral("liveViewCaptureGroup"));
     m_liveViewCaptureGroup->setParent(this);
     m_liveView = new LiveView(m_liveViewCaptureGroup);
-    m_liveView->setParent(m_liveViewCaptureGroup);
     placeLiveView();
+    // Starts by itself.
     m_waitingAnimation = new LiveViewWaitingAnimation(this);
-    m_waitingAnimation->startAnimation();
 }
 
 QObject *RootView::createMode(const QString &state)
