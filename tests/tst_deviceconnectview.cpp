@@ -63,7 +63,8 @@ void TestDeviceConnectView::connects()
     QCOMPARE(view.viewState(), QStringLiteral("connected"));
     QCOMPARE(ready.at(0).at(0).value<Device *>(), view.device());
     QVERIFY(sim.isInRemoteShooting());
-    // Nothing animates behind the live view.
+    // Nothing shows, and nothing animates behind the live view.
+    QVERIFY(!view.isConnectingShown() && !view.isNotFoundShown() && !view.isConnectButtonShown());
     QVERIFY(!view.progressBar()->isPlaying());
     QVERIFY(!view.progressBar()->isVisible());
 }
@@ -138,6 +139,7 @@ void TestDeviceConnectView::connectAfterNotFound()
     view.startConnect();
     QTRY_COMPARE_WITH_TIMEOUT(view.viewState(), QStringLiteral("notFound"), 20000);
     QVERIFY(!view.progressBar()->isPlaying());
+    QVERIFY(view.isNotFoundShown() && view.isConnectButtonShown() && !view.isConnectingShown());
     QPointer<SSDPClient> firstClient = view.ssdpClient();
     // It does not search again by itself.
     sim.clearLog();

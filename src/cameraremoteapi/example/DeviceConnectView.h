@@ -31,6 +31,11 @@ class DeviceConnectView : public QObject
     Q_PROPERTY(QString connectWifiLabel READ connectWifiLabel CONSTANT)
     Q_PROPERTY(QString cancelButtonLabel READ cancelButtonLabel CONSTANT)
     Q_PROPERTY(QString connectButtonLabel READ connectButtonLabel CONSTANT)
+    // What the view state shows: the connecting message, bar and cancel button; the
+    // not-found message; the Wi-Fi message and the connect button.
+    Q_PROPERTY(bool connectingShown READ isConnectingShown NOTIFY viewStateChanged)
+    Q_PROPERTY(bool notFoundShown READ isNotFoundShown NOTIFY viewStateChanged)
+    Q_PROPERTY(bool connectButtonShown READ isConnectButtonShown NOTIFY viewStateChanged)
 public:
     static constexpr const char *CONNECTING = "connecting";
     static constexpr const char *CANCELED = "canceled";
@@ -49,6 +54,12 @@ public:
     QString connectWifiLabel() const { return m_connectWifiLabel; }
     QString cancelButtonLabel() const { return m_cancelButtonLabel; }
     QString connectButtonLabel() const { return m_connectButtonLabel; }
+    bool isConnectingShown() const { return m_viewState == QLatin1String(CONNECTING); }
+    bool isNotFoundShown() const { return m_viewState == QLatin1String(NOT_FOUND); }
+    bool isConnectButtonShown() const
+    {
+        return m_viewState == QLatin1String(CANCELED) || m_viewState == QLatin1String(NOT_FOUND);
+    }
 
     // The current run's parts; nullptr before the run got that far.
     SSDPClient *ssdpClient() const { return m_ssdpClient; }

@@ -8,10 +8,6 @@ Item {
 
     required property DeviceConnectView view
 
-    readonly property bool connecting: view.viewState === "connecting"
-    readonly property bool canceled: view.viewState === "canceled"
-    readonly property bool notFound: view.viewState === "notFound"
-
     onWidthChanged: view.resize(width, height)
     onHeightChanged: view.resize(width, height)
     Component.onCompleted: view.resize(width, height)
@@ -43,13 +39,13 @@ Item {
         spacing: 16
 
         Message {
-            visible: screen.connecting
+            visible: screen.view.connectingShown
             text: screen.view.connectingLabel
         }
         Item {
             width: parent.width
             height: bar.implicitHeight
-            visible: screen.connecting
+            visible: screen.view.connectingShown
 
             UniversalProgressBarScreen {
                 id: bar
@@ -59,12 +55,12 @@ Item {
             }
         }
         Message {
-            visible: screen.notFound
+            visible: screen.view.notFoundShown
             text: screen.view.notFoundLabel
             font.bold: true
         }
         Message {
-            visible: screen.canceled || screen.notFound
+            visible: screen.view.connectButtonShown
             text: screen.view.connectWifiLabel
         }
         Item {
@@ -72,12 +68,12 @@ Item {
             height: 24
         }
         ScreenButton {
-            visible: screen.connecting
+            visible: screen.view.connectingShown
             text: screen.view.cancelButtonLabel
             onClicked: screen.view.cancelConnect()
         }
         ScreenButton {
-            visible: screen.canceled || screen.notFound
+            visible: screen.view.connectButtonShown
             text: screen.view.connectButtonLabel
             onClicked: screen.view.startConnect()
         }
