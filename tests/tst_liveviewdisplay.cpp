@@ -426,11 +426,16 @@ void TestLiveViewDisplay::refreshInterval_data()
     QTest::addColumn<QString>("manufacturer");
     QTest::addColumn<QString>("os");
     QTest::addColumn<int>("ms");
-    QTest::newRow("desktop") << "debian" << "Debian GNU/Linux 12 (bookworm) x86_64" << 100;
-    QTest::newRow("android") << "android" << "Android 14 aarch64" << 100;
-    QTest::newRow("ios, fast model") << "ios" << "iOS 16.4 iPhone6,1" << 100;
-    QTest::newRow("ios, slow model") << "iOS" << "iOS 7.1 iPhone3,1" << 400;
-    QTest::newRow("ios, other model") << "ios" << "iOS 17.0 iPhone15,2" << 200;
+    QTest::newRow("desktop") << "debian"
+                             << "Debian GNU/Linux 12 (bookworm) x86_64" << 100;
+    QTest::newRow("android") << "android"
+                             << "Android 14 aarch64" << 100;
+    QTest::newRow("ios, fast model") << "ios"
+                                     << "iOS 16.4 iPhone6,1" << 100;
+    QTest::newRow("ios, slow model") << "iOS"
+                                     << "iOS 7.1 iPhone3,1" << 400;
+    QTest::newRow("ios, other model") << "ios"
+                                      << "iOS 17.0 iPhone15,2" << 200;
 }
 
 void TestLiveViewDisplay::refreshInterval()

@@ -370,7 +370,8 @@ void Device::setTouchAFPosition(double x, double y)
     qCDebug(lcDevice) << "Device.setTouchAFPosition";
     callApi(QLatin1String(ApiCallEvent::SET_TOUCH_AF_POSITION),
             QStringLiteral("setTouchAFPosition"),
-            QLatin1Char('[') + DeviceStatus::numberText(x) + QLatin1Char(',') + DeviceStatus::numberText(y) + QLatin1Char(']'),
+            QLatin1Char('[') + DeviceStatus::numberText(x) + QLatin1Char(',')
+                + DeviceStatus::numberText(y) + QLatin1Char(']'),
             SET_TOUCH_AF_POSITION_TIMEOUT);
 }
 
