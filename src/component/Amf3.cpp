@@ -187,26 +187,27 @@ private:
         return value;
     }
 
-    // A value without members that the object table numbers (texts, dates, bytes):
-    // `readInline` reads its payload from the header's upper bits.
+    // Every value the object table numbers starts with a U29 header: a reference to an
+    // earlier value, or the value inline, read by `readInline` from the header on.
     template<typename ReadInline>
-    std::optional<Amf3Value> readPlainObject(int depth, ReadInline readInline)
+    std::optional<Amf3Value> readReferencable(int depth, ReadInline readInline)
     {
         const std::optional<quint32> header = readU29();
         if (!header)
             return std::nullopt;
         if (!(*header & 1))
             return readObjectReference(*header, depth);
-        const std::optional<Amf3Value> value = readInline(*header >> 1);
+        const qsizetype slot = beginObject(depth);
+        const std::optional<Amf3Value> value = readInline(*header);
         if (!value)
             return std::nullopt;
-        return endObject(beginObject(depth), *value);
+        return endObject(slot, *value);
     }
 
     std::optional<Amf3Value> readTextValue(int depth, Amf3Value (*make)(const QString &))
     {
-        return readPlainObject(depth, [&](quint32 length) -> std::optional<Amf3Value> {
-            const std::optional<QByteArray> raw = readRaw(length);
+        return readReferencable(depth, [&](quint32 header) -> std::optional<Amf3Value> {
+            const std::optional<QByteArray> raw = readRaw(header >> 1);
             if (!raw)
                 return std::nullopt;
             return make(QString::fromUtf8(*raw));
@@ -255,33 +256,44 @@ private:
         case XML_MARKER:
             return readTextValue(depth, &Amf3Value::xml);
         case DATE_MARKER:
-            return readPlainObject(depth, [&](quint32) -> std::optional<Amf3Value> {
+            return readReferencable(depth, [&](quint32) -> std::optional<Amf3Value> {
                 const std::optional<double> ms = readDouble();
                 if (!ms)
                     return std::nullopt;
                 return Amf3Value::date(*ms);
             });
         case BYTE_ARRAY_MARKER:
-            return readPlainObject(depth, [&](quint32 length) -> std::optional<Amf3Value> {
-                const std::optional<QByteArray> raw = readRaw(length);
+            return readReferencable(depth, [&](quint32 header) -> std::optional<Amf3Value> {
+                const std::optional<QByteArray> raw = readRaw(header >> 1);
                 if (!raw)
                     return std::nullopt;
                 return Amf3Value::byteArray(*raw);
             });
         case ARRAY_MARKER:
-            return readArray(depth);
+            return readReferencable(depth,
+                                    [&](quint32 header) { return readArray(header, depth); });
         case OBJECT_MARKER:
-            return readObject(depth);
+            return readReferencable(depth,
+                                    [&](quint32 header) { return readObject(header, depth); });
         case VECTOR_INT_MARKER:
-            return readVector(Amf3Value::Type::VectorInt, depth);
+            return readReferencable(depth, [&](quint32 header) {
+                return readVector(Amf3Value::Type::VectorInt, header, depth);
+            });
         case VECTOR_UINT_MARKER:
-            return readVector(Amf3Value::Type::VectorUInt, depth);
+            return readReferencable(depth, [&](quint32 header) {
+                return readVector(Amf3Value::Type::VectorUInt, header, depth);
+            });
         case VECTOR_DOUBLE_MARKER:
-            return readVector(Amf3Value::Type::VectorDouble, depth);
+            return readReferencable(depth, [&](quint32 header) {
+                return readVector(Amf3Value::Type::VectorDouble, header, depth);
+            });
         case VECTOR_OBJECT_MARKER:
-            return readVector(Amf3Value::Type::VectorObject, depth);
+            return readReferencable(depth, [&](quint32 header) {
+                return readVector(Amf3Value::Type::VectorObject, header, depth);
+            });
         case DICTIONARY_MARKER:
-            return readDictionary(depth);
+            return readReferencable(depth,
+                                    [&](quint32 header) { return readDictionary(header, depth); });
         default:
             --m_pos;
             return fail("unknown marker");
@@ -304,25 +316,19 @@ private:
         }
     }
 
-    std::optional<Amf3Value> readArray(int depth)
+    std::optional<Amf3Value> readArray(quint32 header, int depth)
     {
-        const std::optional<quint32> header = readU29();
-        if (!header)
-            return std::nullopt;
-        if (!(*header & 1))
-            return readObjectReference(*header, depth);
-        const qsizetype slot = beginObject(depth);
         Amf3Array array;
         if (!readNamedMembers(depth, array.associative))
             return std::nullopt;
         // No reserve from the count: hostile input could claim far more than it holds.
-        for (quint32 i = 0, count = *header >> 1; i < count; ++i) {
+        for (quint32 i = 0, count = header >> 1; i < count; ++i) {
             const std::optional<Amf3Value> value = readValue(depth + 1);
             if (!value)
                 return std::nullopt;
             array.dense.append(*value);
         }
-        return endObject(slot, Amf3Value::array(std::move(array)));
+        return Amf3Value::array(std::move(array));
     }
 
     std::optional<Traits> readTraits(quint32 header)
@@ -351,15 +357,9 @@ private:
         return traits;
     }
 
-    std::optional<Amf3Value> readObject(int depth)
+    std::optional<Amf3Value> readObject(quint32 header, int depth)
     {
-        const std::optional<quint32> header = readU29();
-        if (!header)
-            return std::nullopt;
-        if (!(*header & 1))
-            return readObjectReference(*header, depth);
-        const qsizetype slot = beginObject(depth);
-        const std::optional<Traits> traits = readTraits(*header);
+        const std::optional<Traits> traits = readTraits(header);
         if (!traits)
             return std::nullopt;
         Amf3Object object;
@@ -373,21 +373,15 @@ private:
         }
         if (object.dynamic && !readNamedMembers(depth, object.dynamicMembers))
             return std::nullopt;
-        return endObject(slot, Amf3Value::object(std::move(object)));
+        return Amf3Value::object(std::move(object));
     }
 
-    std::optional<Amf3Value> readVector(Amf3Value::Type type, int depth)
+    std::optional<Amf3Value> readVector(Amf3Value::Type type, quint32 header, int depth)
     {
-        const std::optional<quint32> header = readU29();
-        if (!header)
-            return std::nullopt;
-        if (!(*header & 1))
-            return readObjectReference(*header, depth);
-        const quint32 count = *header >> 1;
+        const quint32 count = header >> 1;
         const std::optional<quint8> fixed = readByte();
         if (!fixed)
             return std::nullopt;
-        const qsizetype slot = beginObject(depth);
         Amf3Vector vector;
         vector.fixed = *fixed != 0;
         if (type == Amf3Value::Type::VectorObject) {
@@ -414,23 +408,17 @@ private:
                     vector.doubles.append(*readDouble());
             }
         }
-        return endObject(slot, Amf3Value::vector(type, std::move(vector)));
+        return Amf3Value::vector(type, std::move(vector));
     }
 
-    std::optional<Amf3Value> readDictionary(int depth)
+    std::optional<Amf3Value> readDictionary(quint32 header, int depth)
     {
-        const std::optional<quint32> header = readU29();
-        if (!header)
-            return std::nullopt;
-        if (!(*header & 1))
-            return readObjectReference(*header, depth);
         const std::optional<quint8> weakKeys = readByte();
         if (!weakKeys)
             return std::nullopt;
-        const qsizetype slot = beginObject(depth);
         Amf3Dictionary dictionary;
         dictionary.weakKeys = *weakKeys != 0;
-        for (quint32 i = 0, count = *header >> 1; i < count; ++i) {
+        for (quint32 i = 0, count = header >> 1; i < count; ++i) {
             const std::optional<Amf3Value> key = readValue(depth + 1);
             if (!key)
                 return std::nullopt;
@@ -439,7 +427,7 @@ private:
                 return std::nullopt;
             dictionary.entries.append({*key, *value});
         }
-        return endObject(slot, Amf3Value::dictionary(std::move(dictionary)));
+        return Amf3Value::dictionary(std::move(dictionary));
     }
 
     const QByteArray &m_bytes;
