@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -99,6 +101,8 @@ int main(int argc, char *argv[])
 
     QProcess camera;
     camera.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The camera goes with the measurement, also when the measurement is killed.
+    camera.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     camera.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--serve"), QStringLiteral("--burst-every-ms"),
                   parser.value(burstEvery), QStringLiteral("--burst-count"),

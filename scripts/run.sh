@@ -14,9 +14,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 # The display's socket file reaches into the namespace; a display over TCP does not.
+# The simulator goes with the shell that started it, however that shell ends.
 exec scripts/netns.sh -- bash -c '
-  "$1/sim/sorvane-camsim" >/dev/null &
+  setpriv --pdeathsig TERM "$1/sim/sorvane-camsim" >/dev/null &
   sim=$!
   trap "kill $sim 2>/dev/null; wait $sim 2>/dev/null" EXIT
+  echo "camera simulator: process $sim (kill -USR1 $sim makes the camera leave remote shooting)"
   "$1/src/sorvane"
 ' run "$BUILD"

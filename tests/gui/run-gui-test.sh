@@ -7,7 +7,7 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=$(cd "${1:?build dir}" && pwd)
-for tool in Xvfb import convert compare; do
+for tool in Xvfb import convert compare setpriv; do
   command -v "$tool" >/dev/null || { echo "run-gui-test: $tool missing (scripts/deps.sh)"; exit 77; }
 done
 
@@ -17,12 +17,30 @@ for n in $(seq 90 199); do
 done
 [ -n "$display" ] || { echo "run-gui-test: no free display"; exit 1; }
 
+# Every child gets a signal of its own when this script dies, however it dies: CTest's
+# time-out kills only this process, and a trap never runs under SIGKILL.
+xvfb="" scenes=""
+cleanup() {
+  [ -n "$scenes" ] && kill "$scenes" 2>/dev/null
+  [ -n "$scenes" ] && wait "$scenes" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  [ -n "$xvfb" ] && wait "$xvfb" 2>/dev/null
+  return 0
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
 # The screen is the phone-sized window, so a screenshot of the screen is one of the window.
-Xvfb ":$display" -screen 0 360x640x24 -nolisten tcp >/dev/null 2>&1 &
+setpriv --pdeathsig KILL Xvfb ":$display" -screen 0 360x640x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
 export DISPLAY=":$display"
-exec "$ROOT/scripts/netns.sh" -- bash "$ROOT/tests/gui/scenes.sh" "$BUILD" \
-  "$BUILD/artifacts/screenshots"
+# Not exec: this shell stays to stop the display server when the scenes end.
+setpriv --pdeathsig TERM "$ROOT/scripts/netns.sh" -- bash "$ROOT/tests/gui/scenes.sh" "$BUILD" \
+  "$BUILD/artifacts/screenshots" &
+scenes=$!
+status=0
+wait "$scenes" || status=$?
+scenes=""
+exit "$status"

@@ -9,14 +9,18 @@ mkdir -p "$OUT"
 rm -f "$OUT"/*.png
 export QT_QPA_PLATFORM=xcb
 export QT_LOGGING_RULES="sorvane.view.debug=true"
-WORK=$(mktemp -d)
+# The programs' own output stays beside the screenshots, so a sanitizer report or a
+# warning from a run can be read afterwards.
+WORK="$OUT/../gui-logs"
+rm -rf "$WORK"
+mkdir -p "$WORK"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$WORK"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -54,7 +58,7 @@ start_app() {
   local lang=$1 log=$2
   local locale=en_US.UTF-8
   [ "$lang" = ja ] && locale=ja_JP.UTF-8
-  LANG=$locale LANGUAGE=$lang "$BUILD/src/sorvane" >"$log" 2>&1 &
+  LANG=$locale LANGUAGE=$lang setpriv --pdeathsig TERM "$BUILD/src/sorvane" >"$log" 2>&1 &
   app=$!
   pids+=("$app")
 }
@@ -87,7 +91,7 @@ for lang in en ja; do
   stop "$app"
 
   # The simulated camera: the live view once it is ready.
-  "$BUILD/sim/sorvane-camsim" >"$WORK/sim-$lang.log" 2>&1 &
+  setpriv --pdeathsig TERM "$BUILD/sim/sorvane-camsim" >"$WORK/sim-$lang.log" 2>&1 &
   sim=$!
   pids+=("$sim")
   wait_for_line "$WORK/sim-$lang.log" 'dd.xml' 10 || fail "simulator did not start"
@@ -111,6 +115,11 @@ for scene in connecting notfound; do
     [ "${differing%%.*}" -gt 200 ] 2>/dev/null || fail "$scene: English and Japanese look alike"
   fi
 done
+
+# A sanitizer build reports through the programs' output, not their exit codes here.
+if grep -l -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$WORK"/*.log 2>/dev/null; then
+  fail "a sanitizer reported an error (logs above)"
+fi
 
 if [ "$failures" -gt 0 ]; then
   for f in "$WORK"/*.log; do echo "== $f"; tail -20 "$f"; done
