@@ -18,19 +18,33 @@ Item {
         anchors.fill: parent
     }
 
+    // The message has a plate of its own: the dimmed picture behind it can be bright.
+    Rectangle {
+        anchors.centerIn: messageColumn
+        width: messageColumn.width + 32
+        height: messageColumn.height + 32
+        radius: 12
+        color: "#f2222222"
+        border.color: "#33b5e5"
+        border.width: 1
+    }
+
     Column {
+        id: messageColumn
         anchors.centerIn: parent
-        width: parent.width * 0.8
+        width: Math.min(parent.width * 0.8, 480)
         spacing: 16
 
         Text {
             id: messageLabel
             width: parent.width
-            text: overlay.alert.message
+            text: Messages.wrapped(overlay.alert.message)
             color: "#ffffff"
             font.pixelSize: 18
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: overlay.alert.message
         }
         T.Button {
             id: closeButton
@@ -40,6 +54,7 @@ Item {
             implicitWidth: Math.max(120, implicitBackgroundWidth)
             implicitHeight: 48
             font.pixelSize: 16
+            Accessible.name: text
             background: DefaultButtonSkin { control: closeButton }
             onClicked: overlay.alert.hide()
         }

@@ -43,10 +43,19 @@ void MobileShootButton::setLabel(const QString &label)
     Q_EMIT labelChanged();
 }
 
+void MobileShootButton::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
 void MobileShootButton::reset()
 {
     setLabel(I18n::text(QStringLiteral("SHOOT")));
     setEnabled(true);
+    setBusy(false);
 }
 
 void MobileShootButton::click()
@@ -79,6 +88,7 @@ void MobileShootButton::takePicture()
     Device *device = m_app->device();
     if (!device)
         return;
+    setBusy(true);
     device->listenOnce(QLatin1String(ApiCallEvent::ACT_TAKE_PICTURE), this,
                        [this](const ApiCallEvent &event) { onActTakePicture(event); });
     device->actTakePicture();

@@ -19,6 +19,8 @@ class MobileShootButton : public QObject
     QML_UNCREATABLE("Built by its mode")
     Q_PROPERTY(QString label READ label NOTIFY labelChanged)
     Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)
+    // A picture is on its way: from the tap until the camera answers.
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
     Q_PROPERTY(bool showSuccessToast READ showSuccessToast WRITE setShowSuccessToast NOTIFY
                    showSuccessToastChanged)
     Q_PROPERTY(bool showFailureAlert READ showFailureAlert WRITE setShowFailureAlert NOTIFY
@@ -29,6 +31,7 @@ public:
     QString label() const { return m_label; }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
+    bool isBusy() const { return m_busy; }
     bool showSuccessToast() const { return m_showSuccessToast; }
     void setShowSuccessToast(bool show);
     bool showFailureAlert() const { return m_showFailureAlert; }
@@ -44,6 +47,7 @@ public Q_SLOTS:
 Q_SIGNALS:
     void labelChanged();
     void enabledChanged();
+    void busyChanged();
     void showSuccessToastChanged();
     void showFailureAlertChanged();
     void finished(bool success);
@@ -53,10 +57,12 @@ private:
     void takePicture();
     void onActTakePicture(const ApiCallEvent &event);
     void setLabel(const QString &label);
+    void setBusy(bool busy);
 
     SorvaneAndroid *m_app;
     QString m_label;
     bool m_enabled = true;
+    bool m_busy = false;
     bool m_showSuccessToast = true;
     bool m_showFailureAlert = true;
 };

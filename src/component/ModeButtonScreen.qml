@@ -16,13 +16,15 @@ Item {
     T.Button {
         id: face
         anchors.fill: parent
-        implicitWidth: 44
+        implicitWidth: 56
         implicitHeight: 64
         text: root.button.label
         enabled: root.button.enabled
         focusPolicy: Qt.NoFocus
-        font.pixelSize: 12
+        font.pixelSize: 14
         font.bold: true
+        Accessible.role: Accessible.ButtonMenu
+        Accessible.name: text
         background: DefaultButtonSkin { control: face; cornerRadius: 6; chromeColor: "#cc1a4a5c" }
         onClicked: root.button.open()
     }
@@ -39,21 +41,34 @@ Item {
 
     Popup {
         id: callout
+
+        property real room: 400
+        readonly property real rowHeight: 48
+
         width: root.button.listWidth
-        height: Math.min(list.contentHeight + topPadding + bottomPadding,
-                         root.mapToItem(null, 0, 0).y - 8)
+        // Whole rows only, so the first and the last row are never cut in half.
+        height: Math.min(list.count, Math.max(1, Math.floor((room - topPadding - bottomPadding) / rowHeight)))
+                * rowHeight + topPadding + bottomPadding
         x: (root.width - width) / 2
         y: -height - 6
         margins: 4
         padding: 4
-        modal: false
+        // Modal without dimming: the tap that closes the list presses nothing beneath it.
+        modal: true
+        dim: false
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onAboutToShow: {
+            room = Math.max(rowHeight, root.mapToItem(null, 0, 0).y - 8)
+            list.positionViewAtIndex(Math.max(0, root.button.selectedIndex), ListView.Contain)
+        }
         onClosed: root.button.close()
 
         background: Rectangle {
-            color: "#f0111111"
+            color: "#f2111111"
             border.color: "#33b5e5"
-            border.width: 1
-            radius: 4
+            border.width: 2
+            radius: 8
         }
 
         ListView {
@@ -63,20 +78,28 @@ Item {
             model: root.button.list
             currentIndex: root.button.selectedIndex
             boundsBehavior: Flickable.StopAtBounds
+            Accessible.role: Accessible.List
+            Accessible.name: Messages.text("ACCESSIBLE_MODE_LIST")
             delegate: ItemDelegate {
                 id: row
                 required property var modelData
                 required property int index
                 width: ListView.view.width
+                height: callout.rowHeight
                 text: modelData.label
                 highlighted: ListView.isCurrentItem
+                Accessible.role: Accessible.ListItem
+                Accessible.name: text
+                Accessible.selected: highlighted
                 onClicked: root.button.chooseEntry(index)
                 contentItem: Text {
                     text: row.text
                     color: row.highlighted ? "#33b5e5" : "#ffffff"
-                    font.pixelSize: 17
+                    font.pixelSize: 18
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
+                    leftPadding: 12
+                    rightPadding: 12
                 }
                 background: Rectangle {
                     color: row.down ? "#4033b5e5" : "transparent"

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Templates as T
 
-// Face of the grid button: a plate with a grid sign of four lines.
+// Face of the grid button: a plate with a grid sign of four lines, lit while the grid
+// is shown (the button's `checked`).
 Item {
     id: skin
 
@@ -11,14 +12,14 @@ Item {
     implicitHeight: 64
     opacity: control.enabled ? 1.0 : 0.3
 
-    component Line: Rectangle { color: "#ccffffff" }
+    component Line: Rectangle { color: skin.control.checked ? "#33b5e5" : "#ccffffff" }
 
     Rectangle {
         anchors.fill: parent
         radius: 10
         color: skin.control.down ? "#8033b5e5" : "#b3000000"
-        border.color: "#80ffffff"
-        border.width: 1
+        border.color: skin.control.checked ? "#33b5e5" : "#80ffffff"
+        border.width: skin.control.checked ? 3 : 1
     }
 
     Item {

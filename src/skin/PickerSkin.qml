@@ -15,6 +15,8 @@ AbstractButton {
     implicitHeight: 56
     focusPolicy: Qt.NoFocus
     opacity: enabled ? 1.0 : 0.3
+    Accessible.role: Accessible.ButtonMenu
+    Accessible.name: text
     onClicked: picker.onButtonTapped()
 
     background: Rectangle {
@@ -50,13 +52,20 @@ AbstractButton {
         id: popup
 
         property real room: 400
+        readonly property real rowHeight: 52
 
         x: (control.width - width) / 2
         y: -height - 8
         width: control.picker.listWidth > 0 ? control.picker.listWidth : Math.max(control.width, 180)
-        height: Math.min(list.contentHeight + topPadding + bottomPadding, room)
+        // Whole rows only, so the first and the last row are never cut in half.
+        height: Math.min(list.count, Math.max(1, Math.floor((room - topPadding - bottomPadding) / rowHeight)))
+                * rowHeight + topPadding + bottomPadding
         margins: 8
         padding: 4
+        // Modal without dimming: the tap that closes the list presses nothing beneath it.
+        modal: true
+        dim: false
+        focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
         onAboutToShow: {
@@ -78,6 +87,8 @@ AbstractButton {
             clip: true
             model: control.picker.itemList
             boundsBehavior: Flickable.StopAtBounds
+            Accessible.role: Accessible.List
+            Accessible.name: control.text
             delegate: AbstractButton {
                 id: row
 
@@ -85,14 +96,17 @@ AbstractButton {
                 required property int index
 
                 width: ListView.view.width
-                height: 52
+                height: popup.rowHeight
+                text: modelData.label
+                Accessible.role: Accessible.ListItem
+                Accessible.name: text
                 onClicked: control.picker.selectItem(index)
 
                 background: Rectangle {
                     color: row.down ? "#33b5e5" : "transparent"
                 }
                 contentItem: Text {
-                    text: row.modelData.label
+                    text: row.text
                     color: "#ffffff"
                     font.pixelSize: 20
                     verticalAlignment: Text.AlignVCenter

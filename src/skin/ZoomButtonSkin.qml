@@ -10,6 +10,14 @@ Item {
 
     implicitWidth: 64
     implicitHeight: 64
+    Accessible.role: Accessible.Button
+    Accessible.name: Messages.text(zoomButton.zoomDirectionIsIn ? "ACCESSIBLE_ZOOM_IN"
+                                                                : "ACCESSIBLE_ZOOM_OUT")
+    // One zoom step for a screen reader's press.
+    Accessible.onPressAction: {
+        zoomButton.pointerDown()
+        zoomButton.pointerUp()
+    }
 
     Rectangle {
         anchors.fill: parent

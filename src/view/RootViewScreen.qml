@@ -75,6 +75,7 @@ Item {
         implicitHeight: 64
         visible: root.rootView.rotateLiveViewButton !== null && root.rootView.rotateButtonShown
         focusPolicy: Qt.NoFocus
+        Accessible.name: Messages.text("ACCESSIBLE_ROTATE_LIVE_VIEW")
         background: RotateLiveViewButtonSkin {
             direction: root.rootView.rotateLiveViewButton
                        ? root.rootView.rotateLiveViewButton.currentRotationDirection
@@ -91,6 +92,9 @@ Item {
         implicitHeight: 64
         visible: root.rootView.gridButtonShown
         focusPolicy: Qt.NoFocus
+        checked: root.rootView.liveView !== null && root.rootView.liveView.gridON
+        Accessible.name: Messages.text("ACCESSIBLE_GRID")
+        Accessible.checkable: true
         background: GridButtonSkin { control: gridButton }
         onClicked: root.rootView.onGridButtonClicked()
     }
@@ -106,22 +110,26 @@ Item {
         }
     }
 
+    // Toasts sit in the middle band of the picture, clear of the buttons along the edges
+    // (rotate and grid at the left, the shutter column at the right in landscape).
     Rectangle {
         id: toast
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 140
-        width: Math.min(toastText.implicitWidth + 32, parent.width - 32)
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: -parent.height * 0.12
+        width: Math.min(toastText.implicitWidth + 32, parent.width - 160)
         height: toastText.implicitHeight + 20
-        radius: height / 2
+        radius: Math.min(height / 2, 24)
         color: "#e6333333"
         visible: root.rootView.toast.visible
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.rootView.toast.text
 
         Text {
             id: toastText
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, root.width - 64)
-            text: root.rootView.toast.text
+            width: Math.min(implicitWidth, toast.parent.width - 192)
+            text: Messages.wrapped(root.rootView.toast.text)
             color: "#ffffff"
             font.pixelSize: 15
             wrapMode: Text.Wrap

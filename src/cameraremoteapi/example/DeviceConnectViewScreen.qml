@@ -13,6 +13,10 @@ Item {
     Component.onCompleted: view.resize(width, height)
 
     component Message: Text {
+        property string message
+        text: Messages.wrapped(message)
+        Accessible.role: Accessible.StaticText
+        Accessible.name: message
         width: screen.view.messageWidth
         anchors.horizontalCenter: parent.horizontalCenter
         color: "#ffffff"
@@ -40,7 +44,7 @@ Item {
 
         Message {
             visible: screen.view.connectingShown
-            text: screen.view.connectingLabel
+            message: screen.view.connectingLabel
         }
         Item {
             width: parent.width
@@ -56,12 +60,12 @@ Item {
         }
         Message {
             visible: screen.view.notFoundShown
-            text: screen.view.notFoundLabel
+            message: screen.view.notFoundLabel
             font.bold: true
         }
         Message {
             visible: screen.view.connectButtonShown
-            text: screen.view.connectWifiLabel
+            message: screen.view.connectWifiLabel
         }
         Item {
             width: 1
@@ -70,11 +74,13 @@ Item {
         ScreenButton {
             visible: screen.view.connectingShown
             text: screen.view.cancelButtonLabel
+            Accessible.name: text
             onClicked: screen.view.cancelConnect()
         }
         ScreenButton {
             visible: screen.view.connectButtonShown
             text: screen.view.connectButtonLabel
+            Accessible.name: text
             onClicked: screen.view.startConnect()
         }
     }
