@@ -169,6 +169,8 @@ private Q_SLOTS:
     void watchMessagesReachOnlyTheSmartWatchMode();
     void resize();
     void textsFollowTheDeviceLanguage();
+    void silentCameraShowsBannerUntilItAnswers();
+    void bannerReconnectFindsCameraAtNewAddress();
 };
 
 void TestRootView::initTestCase()
@@ -548,6 +550,48 @@ void TestRootView::textsFollowTheDeviceLanguage()
     }
     qputenv("LANGUAGE", before);
     I18n::setDeviceLanguage(SorvaneAndroid::deviceLanguage());
+}
+
+void TestRootView::silentCameraShowsBannerUntilItAnswers()
+{
+    Shell shell;
+    QVERIFY(shell.sim.start());
+    QVERIFY(shell.startToNormal());
+    QTRY_VERIFY_WITH_TIMEOUT(!shell.view->liveViewWaitingAnimation()->isVisible(), 10000);
+    QVERIFY(!shell.view->cameraNotAnswering());
+
+    // A Wi-Fi drop: every call fails and the stream stops.
+    camsim::ApiFault drop;
+    drop.kind = camsim::ApiFault::Kind::CloseConnection;
+    shell.sim.setApiFault("*", drop);
+    shell.sim.setStreamFault({camsim::StreamFault::Kind::Stall});
+    QTRY_VERIFY_WITH_TIMEOUT(shell.view->cameraNotAnswering(), RootView::CAMERA_SILENCE_MS + 4000);
+    // The retries go on underneath; nothing is torn down.
+    QCOMPARE(shell.view->state(), QStringLiteral("NORMAL"));
+
+    shell.sim.clearApiFaults();
+    shell.sim.setStreamFault({camsim::StreamFault::Kind::None});
+    QTRY_VERIFY_WITH_TIMEOUT(!shell.view->cameraNotAnswering(), 15000);
+    QCOMPARE(shell.view->state(), QStringLiteral("NORMAL"));
+}
+
+void TestRootView::bannerReconnectFindsCameraAtNewAddress()
+{
+    Shell shell;
+    QVERIFY(shell.sim.start());
+    QVERIFY(shell.startToNormal());
+    shell.sim.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(shell.view->cameraNotAnswering(), RootView::CAMERA_SILENCE_MS + 4000);
+
+    camsim::SimulatorConfig elsewhere;
+    elsewhere.address = QHostAddress(QStringLiteral("127.0.0.2"));
+    camsim::CameraSimulator moved(elsewhere);
+    QVERIFY2(moved.start(), qPrintable(moved.errorString()));
+    shell.view->reconnectFromBanner();
+    QVERIFY(!shell.view->cameraNotAnswering());
+    QVERIFY(shell.waitForState("NORMAL"));
+    QTRY_VERIFY_WITH_TIMEOUT(!moved.apiRequests("startLiveview").isEmpty(), 10000);
+    QVERIFY(!shell.view->cameraNotAnswering());
 }
 
 QTEST_MAIN(TestRootView)

@@ -6,6 +6,7 @@
 #include "ane/intent/DesktopIntentExtension.h"
 #include "ane/intent/IntentANE.h"
 #include "cameraremoteapi/Device.h"
+#include "cameraremoteapi/event/ApiCallEvent.h"
 #include "cameraremoteapi/example/DeviceConnectView.h"
 #include "cameraremoteapi/example/LiveView.h"
 #include "cameraremoteapi/example/LiveViewWaitingAnimation.h"
@@ -151,6 +152,9 @@ RootView::RootView(SorvaneAndroid *app, ModeFactories modes, QObject *parent)
                                                 QLatin1String(SMART_WATCH_EXTRA_NAME));
     if (auto *desktop = qobject_cast<DesktopIntentExtension *>(bridge->extension()))
         connect(desktop, &DesktopIntentExtension::toastRequested, m_toast, &Toast::show);
+
+    m_silenceCheck.setInterval(CAMERA_SILENCE_MS / 4);
+    connect(&m_silenceCheck, &QTimer::timeout, this, &RootView::checkCameraSilence);
 }
 
 RootView::~RootView() = default;
@@ -251,6 +255,9 @@ void RootView::onReady(Device *device)
     m_app->setDevice(device);
     connect(device, &Device::needToInitialize, this, &RootView::onNeedToInitialize,
             Qt::UniqueConnection);
+    connect(device, &Device::apiCallEvent, this, &RootView::onDeviceAnswer, Qt::UniqueConnection);
+    noteCameraAnswered();
+    m_silenceCheck.start();
 
     setState(QLatin1String(ModeEvent::NORMAL));
     callMode(QLatin1String(ModeEvent::NORMAL), "enableShootButton");
@@ -272,6 +279,8 @@ void RootView::onLiveViewStatus(const QString &status)
     if (status != m_liveViewStatus)
         qCDebug(lcView) << "RootView.onLiveViewStatus" << status;
     m_liveViewStatus = status;
+    if (status == QLatin1String("OK"))
+        noteCameraAnswered();
     if (!m_waitingAnimation)
         return;
     if (status == QLatin1String("OK"))
@@ -380,6 +389,8 @@ void RootView::onNeedToInitialize()
 void RootView::fullStop()
 {
     qCDebug(lcView) << "RootView.fullStop";
+    m_silenceCheck.stop();
+    setCameraNotAnswering(false);
     m_app->screenControl()->withdrawKeepScreenOn();
     m_alertGroup->hide();
     forceStopModes();
@@ -549,4 +560,47 @@ void RootView::onBridgeStatus(const QString &code, const QString &level)
     if (keyStates.contains(m_state))
         invokeIfPresent(m_modes.value(m_state), "onVolumeButtonEvent",
                         Q_ARG(QString, QLatin1String(type)));
+}
+
+QString RootView::cameraNotAnsweringLabel() const
+{
+    return I18n::text(QStringLiteral("CAMERA_NOT_ANSWERING"));
+}
+
+QString RootView::reconnectLabel() const
+{
+    return I18n::text(QStringLiteral("RECONNECT"));
+}
+
+void RootView::reconnectFromBanner()
+{
+    qCDebug(lcView) << "RootView.reconnectFromBanner";
+    onModeSelected(QLatin1String(ModeEvent::DEVICE_RECONNECT));
+}
+
+void RootView::onDeviceAnswer(const ApiCallEvent &event)
+{
+    if (event.success)
+        noteCameraAnswered();
+}
+
+void RootView::noteCameraAnswered()
+{
+    m_sinceAnswer.start();
+    setCameraNotAnswering(false);
+}
+
+void RootView::checkCameraSilence()
+{
+    if (m_sinceAnswer.isValid() && m_sinceAnswer.hasExpired(CAMERA_SILENCE_MS))
+        setCameraNotAnswering(true);
+}
+
+void RootView::setCameraNotAnswering(bool notAnswering)
+{
+    if (m_cameraNotAnswering == notAnswering)
+        return;
+    qCDebug(lcView) << "RootView.cameraNotAnswering" << notAnswering;
+    m_cameraNotAnswering = notAnswering;
+    Q_EMIT cameraNotAnsweringChanged();
 }

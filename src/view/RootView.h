@@ -2,11 +2,13 @@
 #include "event/SmartWatchEvent.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
+#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -22,6 +24,7 @@ class ModeScreenModel;
 class RotateLiveViewButton;
 class SorvaneAndroid;
 class Toast;
+struct ApiCallEvent;
 
 // The application's one view: a state machine of screens, whose state names are the
 // mode names. Parts are made the first time a state shows them and kept for the run;
@@ -70,11 +73,17 @@ class RootView : public QObject
     Q_PROPERTY(bool rotateButtonShown READ rotateButtonShown NOTIFY shownPartsChanged)
     Q_PROPERTY(bool gridButtonShown READ gridButtonShown NOTIFY shownPartsChanged)
     Q_PROPERTY(bool modeButtonShown READ modeButtonShown NOTIFY shownPartsChanged)
+    // Neither a camera answer nor a live view picture for CAMERA_SILENCE_MS while a
+    // mode runs; the view offers a reconnect, and it clears by itself on the next answer.
+    Q_PROPERTY(bool cameraNotAnswering READ cameraNotAnswering NOTIFY cameraNotAnsweringChanged)
+    Q_PROPERTY(QString cameraNotAnsweringLabel READ cameraNotAnsweringLabel CONSTANT)
+    Q_PROPERTY(QString reconnectLabel READ reconnectLabel CONSTANT)
     Q_PROPERTY(QPointF rotateButtonPosition READ rotateButtonPosition WRITE setRotateButtonPosition
                    NOTIFY rotateButtonPositionChanged)
 public:
     static constexpr QRgb THEME_COLOR_LIGHT = 0x33B5E5;
     static constexpr qreal ROTATE_BUTTON_MARGIN = 4;
+    static constexpr int CAMERA_SILENCE_MS = 4000;
     static constexpr const char *SMART_WATCH_SEND_STRING
         = "com.velinhart.smartwatchsorvane.SEND_STRING";
     static constexpr const char *SMART_WATCH_EXTRA_NAME = "data";
@@ -122,6 +131,9 @@ public:
     bool partsHidden() const { return m_partsHidden; }
     QPointF rotateButtonPosition() const { return m_rotateButtonPosition; }
     void setRotateButtonPosition(const QPointF &position);
+    bool cameraNotAnswering() const { return m_cameraNotAnswering; }
+    QString cameraNotAnsweringLabel() const;
+    QString reconnectLabel() const;
 
 public Q_SLOTS:
     void onModeSelected(const QString &mode);
@@ -132,12 +144,15 @@ public Q_SLOTS:
     void onGridButtonClicked();
     void showAlert(const QString &message, bool showCloseButton = true);
     void onShowHideParts(bool hide);
+    // The banner's button: the same reconnect as the mode list's entry.
+    void reconnectFromBanner();
 
 Q_SIGNALS:
     void stateChanged();
     void partsChanged();
     void shownPartsChanged();
     void rotateButtonPositionChanged();
+    void cameraNotAnsweringChanged();
 
 private:
     void setState(const QString &state);
@@ -154,6 +169,10 @@ private:
     void forceStopModes();
     void placeLiveView();
     void setPartsHidden(bool hidden);
+    void onDeviceAnswer(const ApiCallEvent &event);
+    void noteCameraAnswered();
+    void checkCameraSilence();
+    void setCameraNotAnswering(bool notAnswering);
 
     SorvaneAndroid *m_app;
     ModeFactories m_modeFactories;
@@ -176,4 +195,9 @@ private:
     QPointF m_rotateButtonPosition {ROTATE_BUTTON_MARGIN, ROTATE_BUTTON_MARGIN};
     qreal m_width = 0;
     qreal m_height = 0;
+    // A coarse periodic check against the time of the last answer, so the 30 pictures a
+    // second only store a time stamp.
+    QTimer m_silenceCheck;
+    QElapsedTimer m_sinceAnswer;
+    bool m_cameraNotAnswering = false;
 };

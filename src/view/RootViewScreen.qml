@@ -137,6 +137,53 @@ Item {
         }
     }
 
+    // Not blocking: the controls stay usable, and it goes once the camera answers again.
+    Rectangle {
+        id: silenceBanner
+        objectName: "cameraNotAnsweringBanner"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 4 + 64 + 4 + 64 + 8
+        width: Math.min(parent.width - 16, 440)
+        height: bannerRow.implicitHeight + 16
+        radius: 10
+        color: "#f2402020"
+        border.color: "#ff8a65"
+        border.width: 2
+        visible: root.rootView.cameraNotAnswering && root.rootView.state !== "DEVICE_RECONNECT"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.rootView.cameraNotAnsweringLabel
+
+        Row {
+            id: bannerRow
+            anchors.centerIn: parent
+            width: parent.width - 16
+            spacing: 8
+
+            Text {
+                width: parent.width - bannerButton.width - parent.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                text: Messages.wrapped(root.rootView.cameraNotAnsweringLabel)
+                color: "#ffffff"
+                font.pixelSize: 16
+                font.bold: true
+                wrapMode: Text.Wrap
+            }
+            T.Button {
+                id: bannerButton
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.rootView.reconnectLabel
+                implicitWidth: Math.max(96, implicitBackgroundWidth)
+                implicitHeight: 48
+                focusPolicy: Qt.NoFocus
+                font.pixelSize: 16
+                font.bold: true
+                Accessible.name: text
+                background: DefaultButtonSkin { control: bannerButton; cornerRadius: 6; chromeColor: "#cc1a4a5c" }
+                onClicked: root.rootView.reconnectFromBanner()
+            }
+        }
+    }
+
     AlertScreen {
         anchors.fill: parent
         alert: root.rootView.alertGroup
