@@ -2,6 +2,7 @@
 #include "CameraSimulator.h"
 #include "cameraremoteapi/example/DeviceConnectView.h"
 #include "cameraremoteapi/example/UniversalProgressBar.h"
+#include "component/I18n.h"
 
 #include <QtTest>
 
@@ -119,6 +120,7 @@ void TestDeviceConnectView::cancelDuringInitialisation()
 
     view.cancelConnect();
     QCOMPARE(view.viewState(), QStringLiteral("canceled"));
+    QCOMPARE(view.connectWifiLabel(), I18n::text("CONNECT_CAMERA_WIFI"));
     QVERIFY(view.device()->isForceStopped());
     sim.clearApiFaults();
     sim.clearLog();

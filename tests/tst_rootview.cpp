@@ -222,6 +222,9 @@ void TestRootView::needToInitializeShowsConnectButtonWithoutDiscovery()
     shell.sim.leaveRemoteShooting();
     QVERIFY(shell.waitForState("DEVICE_RECONNECT"));
     QCOMPARE(shell.view->deviceConnectView()->viewState(), QStringLiteral("canceled"));
+    // The user is on the camera's network already: the text asks for remote shooting.
+    QCOMPARE(shell.view->deviceConnectView()->connectWifiLabel(),
+             I18n::text("CAMERA_LEFT_REMOTE_SHOOTING"));
     QVERIFY(device && device->isForceStopped());
     QVERIFY(shell.journal.contains("NORMAL forceStop"));
     QVERIFY(!shell.app.screenControl()->keepScreenOn());

@@ -12,6 +12,7 @@ DeviceConnectView::DeviceConnectView(QObject *parent)
     , m_connectingLabel(I18n::text(QStringLiteral("CONNECTING_CAMERA")))
     , m_notFoundLabel(I18n::text(QStringLiteral("CAMERA_NOT_FOUND")))
     , m_connectWifiLabel(I18n::text(QStringLiteral("CONNECT_CAMERA_WIFI")))
+    , m_restartRemoteLabel(I18n::text(QStringLiteral("CAMERA_LEFT_REMOTE_SHOOTING")))
     , m_cancelButtonLabel(I18n::text(QStringLiteral("CANCEL")))
     , m_connectButtonLabel(I18n::text(QStringLiteral("CONNECT")))
 { }
@@ -22,6 +23,7 @@ void DeviceConnectView::startConnect()
 {
     qCDebug(lcView) << "DeviceConnectView.startConnect";
     m_forceStopped = false;
+    setLeftRemoteShooting(false);
     setViewState(CONNECTING);
     // The previous run has been stopped already (cancel, its own NOT_FOUND or forceStop);
     // whoever still points at its Device sees it go.
@@ -92,7 +94,21 @@ void DeviceConnectView::cancelConnect()
 void DeviceConnectView::showConnectButton()
 {
     forceStop();
+    setLeftRemoteShooting(true);
     setViewState(CANCELED);
+}
+
+QString DeviceConnectView::connectWifiLabel() const
+{
+    return m_leftRemoteShooting ? m_restartRemoteLabel : m_connectWifiLabel;
+}
+
+void DeviceConnectView::setLeftRemoteShooting(bool left)
+{
+    if (m_leftRemoteShooting == left)
+        return;
+    m_leftRemoteShooting = left;
+    Q_EMIT connectWifiLabelChanged();
 }
 
 void DeviceConnectView::forceStop()

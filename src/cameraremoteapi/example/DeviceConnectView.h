@@ -28,7 +28,9 @@ class DeviceConnectView : public QObject
     Q_PROPERTY(UniversalProgressBar *progressBar READ progressBar CONSTANT)
     Q_PROPERTY(QString connectingLabel READ connectingLabel CONSTANT)
     Q_PROPERTY(QString notFoundLabel READ notFoundLabel CONSTANT)
-    Q_PROPERTY(QString connectWifiLabel READ connectWifiLabel CONSTANT)
+    // What to do before tapping Connect: join the camera's network, or, once the camera
+    // has left remote shooting, start remote shooting on it again.
+    Q_PROPERTY(QString connectWifiLabel READ connectWifiLabel NOTIFY connectWifiLabelChanged)
     Q_PROPERTY(QString cancelButtonLabel READ cancelButtonLabel CONSTANT)
     Q_PROPERTY(QString connectButtonLabel READ connectButtonLabel CONSTANT)
     // What the view state shows: the connecting message, bar and cancel button; the
@@ -51,7 +53,7 @@ public:
     UniversalProgressBar *progressBar() const { return m_progressBar; }
     QString connectingLabel() const { return m_connectingLabel; }
     QString notFoundLabel() const { return m_notFoundLabel; }
-    QString connectWifiLabel() const { return m_connectWifiLabel; }
+    QString connectWifiLabel() const;
     QString cancelButtonLabel() const { return m_cancelButtonLabel; }
     QString connectButtonLabel() const { return m_connectButtonLabel; }
     bool isConnectingShown() const { return m_viewState == QLatin1String(CONNECTING); }
@@ -76,6 +78,7 @@ Q_SIGNALS:
     void ready(Device *device);
     void viewStateChanged();
     void messageWidthChanged();
+    void connectWifiLabelChanged();
 
 private:
     void onSSDPEvent(const SSDPEvent &event);
@@ -96,6 +99,9 @@ private:
     const QString m_connectingLabel;
     const QString m_notFoundLabel;
     const QString m_connectWifiLabel;
+    const QString m_restartRemoteLabel;
+    bool m_leftRemoteShooting = false;
+    void setLeftRemoteShooting(bool left);
     const QString m_cancelButtonLabel;
     const QString m_connectButtonLabel;
 };
