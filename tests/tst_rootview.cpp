@@ -171,6 +171,7 @@ private Q_SLOTS:
     void textsFollowTheDeviceLanguage();
     void silentCameraShowsBannerUntilItAnswers();
     void bannerReconnectFindsCameraAtNewAddress();
+    void zoomBarShowsMovesOnly();
 };
 
 void TestRootView::initTestCase()
@@ -595,6 +596,24 @@ void TestRootView::bannerReconnectFindsCameraAtNewAddress()
     QVERIFY(shell.waitForState("NORMAL"));
     QTRY_VERIFY_WITH_TIMEOUT(!moved.apiRequests("startLiveview").isEmpty(), 10000);
     QVERIFY(!shell.view->cameraNotAnswering());
+}
+
+void TestRootView::zoomBarShowsMovesOnly()
+{
+    Shell shell;
+    QVERIFY(shell.sim.start());
+    QVERIFY(shell.startToNormal());
+    // Where the lens already was is known, but nothing moved.
+    QTRY_VERIFY_WITH_TIMEOUT(shell.view->zoomPosition() >= 0, 10000);
+    const int start = shell.view->zoomPosition();
+    QVERIFY(!shell.view->zoomBarShown());
+
+    shell.view->device()->actZoomInStart();
+    QTRY_VERIFY_WITH_TIMEOUT(shell.view->zoomPosition() > start, 10000);
+    QVERIFY(shell.view->zoomBarShown());
+    shell.view->device()->actZoomInStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!shell.view->zoomBarShown(), RootView::ZOOM_BAR_SHOWN_MS + 3000);
+    QVERIFY(shell.view->zoomPosition() > start);
 }
 
 QTEST_MAIN(TestRootView)

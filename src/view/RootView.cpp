@@ -6,6 +6,7 @@
 #include "ane/intent/DesktopIntentExtension.h"
 #include "ane/intent/IntentANE.h"
 #include "cameraremoteapi/Device.h"
+#include "cameraremoteapi/DeviceStatus.h"
 #include "cameraremoteapi/event/ApiCallEvent.h"
 #include "cameraremoteapi/example/DeviceConnectView.h"
 #include "cameraremoteapi/example/LiveView.h"
@@ -153,6 +154,9 @@ RootView::RootView(SorvaneAndroid *app, ModeFactories modes, QObject *parent)
     if (auto *desktop = qobject_cast<DesktopIntentExtension *>(bridge->extension()))
         connect(desktop, &DesktopIntentExtension::toastRequested, m_toast, &Toast::show);
 
+    m_zoomBarHide.setSingleShot(true);
+    m_zoomBarHide.setInterval(ZOOM_BAR_SHOWN_MS);
+    connect(&m_zoomBarHide, &QTimer::timeout, this, &RootView::zoomPositionChanged);
     m_silenceCheck.setInterval(CAMERA_SILENCE_MS / 4);
     connect(&m_silenceCheck, &QTimer::timeout, this, &RootView::checkCameraSilence);
 }
@@ -391,6 +395,9 @@ void RootView::fullStop()
     qCDebug(lcView) << "RootView.fullStop";
     m_silenceCheck.stop();
     setCameraNotAnswering(false);
+    m_zoomPosition = -1;
+    m_zoomBarHide.stop();
+    Q_EMIT zoomPositionChanged();
     m_app->screenControl()->withdrawKeepScreenOn();
     m_alertGroup->hide();
     forceStopModes();
@@ -580,8 +587,31 @@ void RootView::reconnectFromBanner()
 
 void RootView::onDeviceAnswer(const ApiCallEvent &event)
 {
-    if (event.success)
-        noteCameraAnswered();
+    if (!event.success)
+        return;
+    noteCameraAnswered();
+    if (event.type == QLatin1String(ApiCallEvent::GET_EVENT)
+        || event.type == QLatin1String(ApiCallEvent::GET_EVENT_SNAPSHOT))
+        updateZoomPosition();
+}
+
+void RootView::updateZoomPosition()
+{
+    const DeviceStatus *status = m_device ? m_device->status() : nullptr;
+    const auto text = status ? status->zoomPosition() : std::nullopt;
+    bool ok = false;
+    const int position = text ? text->toInt(&ok) : -1;
+    const int known = ok && position >= 0 && position <= 100 ? position : -1;
+    if (known == m_zoomPosition)
+        return;
+    // The first position is where the lens already was: nothing moved, nothing to show.
+    const bool moved = m_zoomPosition >= 0 && known >= 0;
+    m_zoomPosition = known;
+    if (moved)
+        m_zoomBarHide.start();
+    else
+        m_zoomBarHide.stop();
+    Q_EMIT zoomPositionChanged();
 }
 
 void RootView::noteCameraAnswered()

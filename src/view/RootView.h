@@ -78,12 +78,17 @@ class RootView : public QObject
     Q_PROPERTY(bool cameraNotAnswering READ cameraNotAnswering NOTIFY cameraNotAnsweringChanged)
     Q_PROPERTY(QString cameraNotAnsweringLabel READ cameraNotAnsweringLabel CONSTANT)
     Q_PROPERTY(QString reconnectLabel READ reconnectLabel CONSTANT)
+    // The lens position the camera reports (0 wide .. 100 tele), shown for a moment
+    // after each change; -1 while unknown.
+    Q_PROPERTY(int zoomPosition READ zoomPosition NOTIFY zoomPositionChanged)
+    Q_PROPERTY(bool zoomBarShown READ zoomBarShown NOTIFY zoomPositionChanged)
     Q_PROPERTY(QPointF rotateButtonPosition READ rotateButtonPosition WRITE setRotateButtonPosition
                    NOTIFY rotateButtonPositionChanged)
 public:
     static constexpr QRgb THEME_COLOR_LIGHT = 0x33B5E5;
     static constexpr qreal ROTATE_BUTTON_MARGIN = 4;
     static constexpr int CAMERA_SILENCE_MS = 4000;
+    static constexpr int ZOOM_BAR_SHOWN_MS = 2000;
     static constexpr const char *SMART_WATCH_SEND_STRING
         = "com.velinhart.smartwatchsorvane.SEND_STRING";
     static constexpr const char *SMART_WATCH_EXTRA_NAME = "data";
@@ -132,6 +137,8 @@ public:
     QPointF rotateButtonPosition() const { return m_rotateButtonPosition; }
     void setRotateButtonPosition(const QPointF &position);
     bool cameraNotAnswering() const { return m_cameraNotAnswering; }
+    int zoomPosition() const { return m_zoomPosition; }
+    bool zoomBarShown() const { return m_zoomBarHide.isActive(); }
     QString cameraNotAnsweringLabel() const;
     QString reconnectLabel() const;
 
@@ -153,6 +160,7 @@ Q_SIGNALS:
     void shownPartsChanged();
     void rotateButtonPositionChanged();
     void cameraNotAnsweringChanged();
+    void zoomPositionChanged();
 
 private:
     void setState(const QString &state);
@@ -173,6 +181,7 @@ private:
     void noteCameraAnswered();
     void checkCameraSilence();
     void setCameraNotAnswering(bool notAnswering);
+    void updateZoomPosition();
 
     SorvaneAndroid *m_app;
     ModeFactories m_modeFactories;
@@ -200,4 +209,6 @@ private:
     QTimer m_silenceCheck;
     QElapsedTimer m_sinceAnswer;
     bool m_cameraNotAnswering = false;
+    int m_zoomPosition = -1;
+    QTimer m_zoomBarHide;
 };

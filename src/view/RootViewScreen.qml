@@ -137,6 +137,61 @@ Item {
         }
     }
 
+    // Where the lens is, wide (W) to tele (T), while it moves and a moment after.
+    Rectangle {
+        id: zoomBar
+        objectName: "zoomPositionBar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: parent.height * 0.12
+        width: 200
+        height: 32
+        radius: 8
+        color: "#cc000000"
+        visible: root.rootView.zoomBarShown && root.rootView.zoomPosition >= 0
+        Accessible.role: Accessible.ProgressBar
+        Accessible.name: Messages.text("ACCESSIBLE_ZOOM_POSITION")
+        Accessible.description: root.rootView.zoomPosition + " %"
+
+        Text {
+            id: wideMark
+            anchors.left: parent.left
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: "W"
+            color: "#ffffff"
+            font.pixelSize: 14
+            font.bold: true
+        }
+        Text {
+            id: teleMark
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: "T"
+            color: "#ffffff"
+            font.pixelSize: 14
+            font.bold: true
+        }
+        Rectangle {
+            id: track
+            anchors.left: wideMark.right
+            anchors.right: teleMark.left
+            anchors.margins: 8
+            anchors.verticalCenter: parent.verticalCenter
+            height: 6
+            radius: 3
+            color: "#66ffffff"
+
+            Rectangle {
+                width: track.width * Math.max(0, root.rootView.zoomPosition) / 100
+                height: parent.height
+                radius: 3
+                color: "#33b5e5"
+            }
+        }
+    }
+
     // Not blocking: the controls stay usable, and it goes once the camera answers again.
     Rectangle {
         id: silenceBanner
