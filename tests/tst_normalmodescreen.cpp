@@ -22,7 +22,9 @@ private Q_SLOTS:
 // Faces in the item tree (delegates have no QObject parent inside it).
 static int facesOf(const QQuickItem *item, const char *type)
 {
-    int count = QByteArray(item->metaObject()->className()).startsWith(type) ? 1 : 0;
+    int count = 0;
+    for (const QMetaObject *m = item->metaObject(); m && !count; m = m->superClass())
+        count = QByteArray(m->className()).startsWith(type) ? 1 : 0;
     for (const QQuickItem *child : item->childItems())
         count += facesOf(child, type);
     return count;

@@ -14,8 +14,17 @@ Item {
 
     readonly property bool portrait: mode.viewState === "portrait"
 
-    function labelRow(name) { return portrait ? mode.upperRightLabelOrder.indexOf(name) : 0 }
-    function labelColumn(name) { return portrait ? 0 : mode.upperRightLabelOrder.indexOf(name) }
+    // In landscape the labels run along the top, left of the shutter column; where that
+    // is too narrow for one row they take two.
+    readonly property bool labelsInTwoRows: !portrait && shootGroup.x - 8 - 76 < 520
+    function labelRow(name) {
+        const i = mode.upperRightLabelOrder.indexOf(name)
+        return portrait ? i : labelsInTwoRows ? Math.floor(i / 2) : 0
+    }
+    function labelColumn(name) {
+        const i = mode.upperRightLabelOrder.indexOf(name)
+        return portrait ? 0 : labelsInTwoRows ? i % 2 : i
+    }
 
     onWidthChanged: mode.resize(width, height)
     onHeightChanged: mode.resize(width, height)
@@ -35,8 +44,9 @@ Item {
     GridLayout {
         id: upperRightLabelGroup
         anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 8
+        anchors.topMargin: 8
+        anchors.right: screen.portrait ? parent.right : shootGroup.left
+        anchors.rightMargin: 8
         rowSpacing: 4
         columnSpacing: 6
 
@@ -68,11 +78,22 @@ Item {
 
     // Zoom in, shutter, zoom out: a column at the right edge in landscape, and in portrait
     // a row read the other way round, zoom out on the left.
+    // The row keeps clear of the root view's mode button at the bottom left; on small
+    // screens the gaps shrink first.
+    readonly property real modeButtonReserve: 68
+    readonly property real shootButtonsLength: 64 + 96 + 64
     Grid {
         id: shootGroup
         columns: screen.portrait ? 3 : 1
         layoutDirection: screen.portrait ? Qt.RightToLeft : Qt.LeftToRight
-        spacing: 20
+        spacing: {
+            const room = screen.portrait ? screen.width - screen.modeButtonReserve - 8
+                                         : screen.height - 16
+            return Math.max(4, Math.min(20, (room - screen.shootButtonsLength) / 2))
+        }
+        x: screen.portrait ? Math.max(screen.modeButtonReserve, (screen.width - width) / 2)
+                           : screen.width - width - 16
+        y: screen.portrait ? screen.height - height - 16 : (screen.height - height) / 2
         verticalItemAlignment: Grid.AlignVCenter
         horizontalItemAlignment: Grid.AlignHCenter
 
@@ -81,19 +102,29 @@ Item {
         ZoomButtonSkin { zoomButton: screen.mode.zoomOutButton }
     }
 
+    // Lists open over the picture only: below the labels, and left of the shutter column.
+    readonly property real popupTop: upperRightLabelGroup.y + upperRightLabelGroup.height + 8
+    readonly property real popupRight: portrait ? Infinity : displayPartsButton.x - 4
+    readonly property real popupLeft: portrait ? 0 : modeButtonReserve
     Grid {
         id: pickerGroup
         columns: 4
         spacing: 6
 
-        PickerSkin { picker: screen.mode.exposureModeButton }
+        component Picker: PickerSkin {
+            popupFrame: screen
+            popupTop: screen.popupTop
+            popupLeft: screen.popupLeft
+            popupRight: screen.popupRight
+        }
+        Picker { picker: screen.mode.exposureModeButton }
         Repeater {
             model: screen.mode.programAutoGroupPortrait
-            delegate: PickerSkin { required property var modelData; picker: modelData }
+            delegate: Picker { required property var modelData; picker: modelData }
         }
         Repeater {
             model: screen.mode.programAutoGroupLandscape
-            delegate: PickerSkin { required property var modelData; picker: modelData }
+            delegate: Picker { required property var modelData; picker: modelData }
         }
     }
 
@@ -145,12 +176,6 @@ Item {
             name: "portrait"
             when: screen.portrait
             AnchorChanges {
-                target: shootGroup
-                anchors.bottom: screen.bottom
-                anchors.horizontalCenter: screen.horizontalCenter
-            }
-            PropertyChanges { target: shootGroup; anchors.bottomMargin: 16 }
-            AnchorChanges {
                 target: pickerGroup
                 anchors.bottom: shootGroup.top
                 anchors.left: screen.left
@@ -170,12 +195,6 @@ Item {
         State {
             name: "landscape"
             when: !screen.portrait
-            AnchorChanges {
-                target: shootGroup
-                anchors.right: screen.right
-                anchors.verticalCenter: screen.verticalCenter
-            }
-            PropertyChanges { target: shootGroup; anchors.rightMargin: 16 }
             AnchorChanges {
                 target: displayPartsButton
                 anchors.right: shootGroup.left

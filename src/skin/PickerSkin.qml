@@ -8,10 +8,17 @@ AbstractButton {
     id: control
 
     required property PickerButton picker
+    // Where the list stays, in the coordinates of `popupFrame` (the window when null):
+    // below `popupTop` (the mode's labels), between `popupLeft` and `popupRight` (the
+    // mode button, the shutter column).
+    property Item popupFrame: null
+    property real popupTop: 0
+    property real popupLeft: 0
+    property real popupRight: Infinity
 
     visible: picker.visible
     text: picker.caption
-    implicitWidth: Math.max(56, caption.implicitWidth)
+    implicitWidth: Math.max(48, caption.implicitWidth)
     implicitHeight: 56
     focusPolicy: Qt.NoFocus
     opacity: enabled ? 1.0 : 0.3
@@ -34,8 +41,8 @@ AbstractButton {
         font.bold: true
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        leftPadding: 10
-        rightPadding: 10
+        leftPadding: 6
+        rightPadding: 6
     }
 
     Connections {
@@ -54,9 +61,15 @@ AbstractButton {
         property real room: 400
         readonly property real rowHeight: 52
 
-        x: (control.width - width) / 2
+        // In the control's coordinates, taken as the list opens (the control moves when
+        // the screen turns, which a binding would not see).
+        property real leftLimit: -Infinity
+        property real rightLimit: Infinity
+        x: Math.max(leftLimit, Math.min((control.width - width) / 2, rightLimit - width))
         y: -height - 8
-        width: control.picker.listWidth > 0 ? control.picker.listWidth : Math.max(control.width, 180)
+        width: Math.min(control.picker.listWidth > 0 ? control.picker.listWidth
+                                                     : Math.max(control.width, 180),
+                        rightLimit - leftLimit)
         // Whole rows only, so the first and the last row are never cut in half.
         height: Math.min(list.count, Math.max(1, Math.floor((room - topPadding - bottomPadding) / rowHeight)))
                 * rowHeight + topPadding + bottomPadding
@@ -69,7 +82,10 @@ AbstractButton {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
         onAboutToShow: {
-            room = Math.max(120, control.mapToItem(null, 0, 0).y - 16)
+            room = Math.max(120, control.mapToItem(control.popupFrame, 0, 0).y - control.popupTop - 16)
+            leftLimit = control.mapFromItem(control.popupFrame, control.popupLeft, 0).x
+            rightLimit = control.popupRight === Infinity
+                    ? Infinity : control.mapFromItem(control.popupFrame, control.popupRight, 0).x
             // Opens around the camera's value without marking it: the mode's labels show it.
             list.positionViewAtIndex(Math.max(0, control.picker.currentItemIndex()), ListView.Center)
         }

@@ -17,6 +17,10 @@ Window {
     visible: true
     color: "#000000"
     title: rootView.title
+    onFrameSwapped: {
+        content.active = true
+        splash.shown()
+    }
 
     Item {
         width: window.width / window.dp
@@ -24,12 +28,18 @@ Window {
         scale: window.dp
         transformOrigin: Item.TopLeft
 
-        RootViewScreen {
+        // Built once the splash is on screen, so the first frame comes at once.
+        Loader {
+            id: content
             anchors.fill: parent
-            rootView: window.rootView
+            active: false
+            sourceComponent: Component {
+                RootViewScreen { rootView: window.rootView }
+            }
         }
 
         SplashScreen {
+            id: splash
             anchors.fill: parent
             title: window.rootView.title
             accent: window.rootView.themeColorLight

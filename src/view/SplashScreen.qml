@@ -39,8 +39,16 @@ Rectangle {
         }
     }
 
+    // Counted from the first frame on screen, not from creation: bringing up the
+    // window can take longer than the splash would last.
+    function shown() {
+        if (!fade.running && opacity === 1)
+            fade.start()
+    }
+
     SequentialAnimation on opacity {
-        running: true
+        id: fade
+        running: false
         PauseAnimation { duration: 600 }
         NumberAnimation { to: 0; duration: 300 }
     }
