@@ -1,17 +1,20 @@
 import QtQuick
+import QtQuick.Controls
 
-// The label in which each mode screen shows its mode's name. Japanese glyphs reach
-// below the line, so in Japanese it keeps a bottom margin as well.
-Text {
+// The label in which each mode screen shows its mode's name, on a plate of its own so
+// it reads over any picture. Japanese glyphs reach below the line, so in Japanese it
+// keeps a bottom margin as well.
+Label {
     property bool japanese: Qt.locale().name.startsWith("ja")
 
-    leftPadding: 2
-    rightPadding: 2
-    topPadding: 3
-    bottomPadding: japanese ? 3 : 0
+    leftPadding: 8
+    rightPadding: 8
+    topPadding: 4
+    bottomPadding: japanese ? 5 : 4
     color: "#ffffff"
     font.pixelSize: 16
     font.bold: true
-    style: Text.Outline
-    styleColor: "#99000000"
+    background: Rectangle { color: "#99000000"; radius: 4 }
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

@@ -53,6 +53,7 @@ void PickerButton::setPopupOpen(bool open)
     if (m_popupOpen == open)
         return;
     m_popupOpen = open;
+    qCDebug(lcView) << "PickerButton.popupOpen" << m_caption << open;
     Q_EMIT popupOpenChanged();
 }
 

@@ -7,7 +7,7 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=$(cd "${1:?build dir}" && pwd)
-for tool in Xvfb import convert compare setpriv; do
+for tool in Xvfb import convert compare identify setpriv xdotool; do
   command -v "$tool" >/dev/null || { echo "run-gui-test: $tool missing (scripts/deps.sh)"; exit 77; }
 done
 
@@ -30,8 +30,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
-# The screen is the phone-sized window, so a screenshot of the screen is one of the window.
-setpriv --pdeathsig KILL Xvfb ":$display" -screen 0 360x640x24 -nolisten tcp >/dev/null 2>&1 &
+# The window opens phone-sized at the top left; the screen leaves room to resize it.
+setpriv --pdeathsig KILL Xvfb ":$display" -screen 0 1280x1280x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 

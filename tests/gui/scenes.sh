@@ -47,10 +47,15 @@ middle_brightness() {
     -format '%[fx:mean]' info:
 }
 
+# The application's window (the display is larger than the window).
+window_of() {
+  xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -n 1
+}
+
 shoot() {
   # Let the frame settle (the splash fades out within a second of start).
-  sleep 1.2
-  import -window root "$1"
+  sleep "${2:-1.2}"
+  import -window "$(window_of "$app")" "$1"
   echo "screenshot $1"
 }
 
@@ -66,6 +71,55 @@ start_app() {
 stop() {
   kill "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
+}
+
+# Clicks at window coordinates.
+tap() {
+  xdotool mousemove --window "$(window_of "$app")" "$1" "$2" click 1
+}
+
+# Scenes with the camera ready: an open list, a tap beside it, the banner of a camera
+# that stops answering, and landscape.
+camera_scenes() {
+  local lang=$1 log=$2 sim=$3
+  # The EV picker, second in the row above the shutter row (360x640 window).
+  tap 97 484
+  if wait_for_line "$log" 'PickerButton.popupOpen "EV" true' 10; then
+    shoot "$OUT/list-open-$lang.png" 0.8
+    # A tap on the shutter beside the open list closes the list and takes no picture.
+    tap 180 580
+    wait_for_line "$log" 'PickerButton.popupOpen "EV" false' 5 \
+      || fail "list-open-$lang: a tap outside did not close the list"
+    sleep 0.5
+    ! grep -q 'MobileShootButton.click' "$log" \
+      || fail "list-open-$lang: the tap that closed the list also pressed the shutter"
+  else
+    fail "list-open-$lang: the EV list did not open"
+  fi
+
+  # The camera freezes: the banner comes; it thaws: the banner goes by itself.
+  kill -STOP "$sim"
+  if wait_for_line "$log" 'RootView.cameraNotAnswering true' 15; then
+    shoot "$OUT/banner-$lang.png" 0.8
+    [ "$(count_colour "$OUT/banner-$lang.png" '#ff8a65')" -gt 200 ] \
+      || fail "banner-$lang: no banner on screen"
+  else
+    fail "banner-$lang: a silent camera was not told"
+  fi
+  kill -CONT "$sim"
+  wait_for_line "$log" 'RootView.cameraNotAnswering false' 20 \
+    || fail "banner-$lang: the banner stayed after the camera came back"
+
+  # Landscape, then a large window.
+  for size in 640x360 1280x800 320x480; do
+    xdotool windowsize "$(window_of "$app")" "${size%x*}" "${size#*x}"
+    sleep 0.5
+    shoot "$OUT/liveview-$size-$lang.png" 0.8
+    local got
+    got=$(identify -format '%wx%h' "$OUT/liveview-$size-$lang.png")
+    [ "$got" = "$size" ] || fail "liveview-$size-$lang: window is $got"
+  done
+  xdotool windowsize "$(window_of "$app")" 360 640
 }
 
 for lang in en ja; do
@@ -101,6 +155,7 @@ for lang in en ja; do
     shoot "$OUT/liveview-$lang.png"
     awk -v b="$(middle_brightness "$OUT/liveview-$lang.png")" 'BEGIN { exit !(b > 0.08) }' \
       || fail "liveview-$lang: no picture in the middle of the window"
+    camera_scenes "$lang" "$log" "$sim"
   else
     fail "liveview-$lang: the live view did not start"
   fi
