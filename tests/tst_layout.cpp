@@ -198,6 +198,9 @@ void TestLayout::controlsFitWithoutOverlap()
         view->onModeSelected(mode);
         for (const QSize &portrait : sizes) {
             for (const QSize &size : {portrait, portrait.transposed()}) {
+                // One side at a time, as a window manager resizes.
+                screen->setWidth(size.width());
+                QTest::qWait(20);
                 window.resize(size);
                 screen->setSize(size);
                 QTest::qWait(60);
@@ -222,6 +225,16 @@ void TestLayout::controlsFitWithoutOverlap()
                                  qPrintable(where + ": " + a.what + " " + text(a.rect)
                                             + " overlaps " + b.what + " " + text(b.rect)));
                     }
+                }
+                // The shutter stays where the thumb finds it: at the bottom in portrait,
+                // at the right edge in landscape.
+                for (const Control &c : std::as_const(controls)) {
+                    if (!c.what.startsWith("ShootButtonSkin"))
+                        continue;
+                    const bool portrait = size.width() < size.height();
+                    QVERIFY2(portrait ? c.rect.bottom() > size.height() - 40
+                                      : c.rect.right() > size.width() - 40,
+                             qPrintable(where + ": shutter away from its edge " + text(c.rect)));
                 }
                 checkPopups(window, screen, controls, where);
                 if (QTest::currentTestFailed())

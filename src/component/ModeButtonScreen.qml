@@ -86,6 +86,7 @@ Item {
                 required property int index
                 width: ListView.view.width
                 height: callout.rowHeight
+                padding: 0
                 text: modelData.label
                 highlighted: ListView.isCurrentItem
                 Accessible.role: Accessible.ListItem

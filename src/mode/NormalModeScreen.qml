@@ -91,9 +91,6 @@ Item {
                                          : screen.height - 16
             return Math.max(4, Math.min(20, (room - screen.shootButtonsLength) / 2))
         }
-        x: screen.portrait ? Math.max(screen.modeButtonReserve, (screen.width - width) / 2)
-                           : screen.width - width - 16
-        y: screen.portrait ? screen.height - height - 16 : (screen.height - height) / 2
         verticalItemAlignment: Grid.AlignVCenter
         horizontalItemAlignment: Grid.AlignHCenter
 
@@ -176,6 +173,17 @@ Item {
             name: "portrait"
             when: screen.portrait
             AnchorChanges {
+                target: shootGroup
+                anchors.bottom: screen.bottom
+                anchors.horizontalCenter: screen.horizontalCenter
+            }
+            PropertyChanges {
+                target: shootGroup
+                anchors.bottomMargin: 16
+                anchors.horizontalCenterOffset: Math.max(
+                    0, screen.modeButtonReserve - (screen.width - shootGroup.width) / 2)
+            }
+            AnchorChanges {
                 target: pickerGroup
                 anchors.bottom: shootGroup.top
                 anchors.left: screen.left
@@ -195,6 +203,12 @@ Item {
         State {
             name: "landscape"
             when: !screen.portrait
+            AnchorChanges {
+                target: shootGroup
+                anchors.right: screen.right
+                anchors.verticalCenter: screen.verticalCenter
+            }
+            PropertyChanges { target: shootGroup; anchors.rightMargin: 16 }
             AnchorChanges {
                 target: displayPartsButton
                 anchors.right: shootGroup.left

@@ -105,7 +105,7 @@ AbstractButton {
             boundsBehavior: Flickable.StopAtBounds
             Accessible.role: Accessible.List
             Accessible.name: control.text
-            delegate: AbstractButton {
+            delegate: ItemDelegate {
                 id: row
 
                 required property var modelData
@@ -113,6 +113,7 @@ AbstractButton {
 
                 width: ListView.view.width
                 height: popup.rowHeight
+                padding: 0
                 text: modelData.label
                 Accessible.role: Accessible.ListItem
                 Accessible.name: text

@@ -7,9 +7,11 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=$(cd "${1:?build dir}" && pwd)
-for tool in Xvfb import convert compare identify setpriv xdotool; do
+for tool in Xvfb import convert compare identify setpriv xdotool dbus-daemon; do
   command -v "$tool" >/dev/null || { echo "run-gui-test: $tool missing (scripts/deps.sh)"; exit 77; }
 done
+[ -x /usr/libexec/at-spi-bus-launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null \
+  || { echo "run-gui-test: the accessibility bus or pyatspi is missing (scripts/deps.sh)"; exit 77; }
 
 display=""
 for n in $(seq 90 199); do

@@ -23,6 +23,16 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 failures=0
 
+# A session bus on a path socket (abstract sockets do not cross into the namespace) and
+# the accessibility bus on it, so the scenes can read the window as a screen reader does.
+dbus-daemon --session --address="unix:path=$WORK/bus" --nofork >"$WORK/dbus.log" 2>&1 &
+pids+=("$!")
+for _ in $(seq 50); do [ -S "$WORK/bus" ] && break; sleep 0.1; done
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
+pids+=("$!")
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Waits until `file` has a line matching `pattern`, up to `seconds`.
@@ -78,14 +88,60 @@ tap() {
   xdotool mousemove --window "$(window_of "$app")" "$1" "$2" click 1
 }
 
+# What a screen reader finds in the window now: every control named, and the names
+# given (one per line in `expected`) among them.
+accessible_names() {
+  local scene=$1 expected=$2
+  local file="$WORK/accessible-$scene.txt"
+  if ! /usr/bin/python3 "$(dirname "$0")/accessible-names.py" "Sorvane" >"$file" 2>"$file.err"; then
+    fail "$scene: controls without an accessible name: $(tr '\n' ' ' <"$file.err")"
+  fi
+  while IFS= read -r name; do
+    [ -z "$name" ] && continue
+    grep -q -F -x -- "$name" <(cut -f2 "$file") || fail "$scene: no control named \"$name\""
+  done <<<"$expected"
+}
+
 # Scenes with the camera ready: an open list, a tap beside it, the banner of a camera
 # that stops answering, and landscape.
 camera_scenes() {
   local lang=$1 log=$2 sim=$3
+  if [ "$lang" = en ]; then
+    accessible_names "liveview-$lang" "Shoot
+Zoom in
+Zoom out
+Rotate live view
+Framing grid
+Mode
+Exp.
+EV
+ISO
+WB"
+  else
+    accessible_names "liveview-$lang" "撮影
+ズームイン
+ズームアウト
+モード"
+  fi
+  # The mode list, named row by row; Escape closes it.
+  tap 32 576
+  sleep 0.8
+  if [ "$lang" = en ]; then
+    accessible_names "modelist-$lang" "Shooting modes
+Normal
+Reconnect Camera"
+  else
+    accessible_names "modelist-$lang" "撮影モード
+ノーマル"
+  fi
+  shoot "$OUT/modelist-open-$lang.png" 0.2
+  xdotool key --window "$(window_of "$app")" Escape
+  sleep 0.5
   # The EV picker, second in the row above the shutter row (360x640 window).
   tap 97 484
   if wait_for_line "$log" 'PickerButton.popupOpen "EV" true' 10; then
     shoot "$OUT/list-open-$lang.png" 0.8
+    accessible_names "list-open-$lang" "0.0"
     # A tap on the shutter beside the open list closes the list and takes no picture.
     tap 180 580
     wait_for_line "$log" 'PickerButton.popupOpen "EV" false' 5 \
