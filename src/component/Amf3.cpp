@@ -77,8 +77,8 @@ private:
     qsizetype remaining() const { return m_bytes.size() - m_pos; }
 
     // Counts `size` towards the value as it would be written out in full, every reference
-    // expanded; false when that passes MAX_DECODED_SIZE. Each charge is at most that
-    // limit, so the sum cannot overflow.
+    // expanded; false when that passes MAX_DECODED_SIZE. A charge is a slot's weight
+    // (within the limit) or bytes of the input, so the sum cannot overflow.
     bool charge(qint64 size)
     {
         m_expanded += size;
