@@ -365,9 +365,9 @@ void TestAmf3::decodedSizeLimit_data()
     QTest::addColumn<bool>("accepted");
     const int size = 64 * 1024;
     const int fits = int(Amf3::MAX_DECODED_SIZE / size) - 2;
-    for (const auto &[name, marker] : {std::pair("string", '\x06'), std::pair("xml", '\x0B'),
-                                       std::pair("xml document", '\x07'),
-                                       std::pair("byte array", '\x0C')}) {
+    for (const auto &[name, marker] :
+         {std::pair("string", '\x06'), std::pair("xml", '\x0B'), std::pair("xml document", '\x07'),
+          std::pair("byte array", '\x0C')}) {
         QTest::addRow("%s named within the limit", name)
             << namedManyTimes(marker, size, fits) << true;
         QTest::addRow("%s named beyond the limit", name)
