@@ -90,6 +90,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("Print every received request and datagram."));
     parser.addOptions({address, port, ssdp, noSsdp, model, fps, size, inRemote, form, log});
+    const QCommandLineOption iso(QStringLiteral("iso"),
+                                 QStringLiteral("Current ISO value, also offered first among the "
+                                                "candidates (a long text shows label cutting)."),
+                                 QStringLiteral("text"));
+    parser.addOption(iso);
     parser.process(app);
 
     const auto fail = [](const QString &message) {
@@ -127,6 +132,10 @@ int main(int argc, char *argv[])
         ? camsim::SimulatorConfig::AvPrefix::OnRoot
         : camsim::SimulatorConfig::AvPrefix::OnVendorBlock;
     config.descriptionOnOneLine = f.endsWith(QLatin1String("one-line"));
+    if (parser.isSet(iso)) {
+        config.isoSpeedRate = parser.value(iso);
+        config.isoSpeedRateCandidates.prepend(config.isoSpeedRate);
+    }
 
     camsim::CameraSimulator sim(config);
     if (parser.isSet(log)) {

@@ -70,6 +70,10 @@ private Q_SLOTS:
     void hostileInputFails();
     void depthLimit();
     void unwritableValue();
+    void decodedSizeLimit_data();
+    void decodedSizeLimit();
+    void sharedDataWrittenOnce_data();
+    void sharedDataWrittenOnce();
 };
 
 // Both ways: the bytes decode to the value and the value encodes to exactly these bytes.
@@ -328,6 +332,86 @@ void TestAmf3::unwritableValue()
 {
     QVERIFY(Amf3::encode(anonymous({{"", integer(1)}})).isEmpty());
     QVERIFY(Amf3::encode(array({}, {{"", integer(1)}})).isEmpty());
+}
+
+namespace {
+QByteArray u29(quint32 value)
+{
+    QByteArray bytes;
+    if (value >= 0x200000)
+        return bytes + char(0x80 | (value >> 22)) + char(0x80 | ((value >> 15) & 0x7F))
+            + char(0x80 | ((value >> 8) & 0x7F)) + char(value & 0xFF);
+    if (value >= 0x4000)
+        bytes += char(0x80 | (value >> 14));
+    if (value >= 0x80)
+        bytes += char(0x80 | ((value >> 7) & 0x7F));
+    return bytes + char(value & 0x7F);
+}
+
+// An array whose first item is `size` bytes of data under `marker`, followed by `refs`
+// references to it: strings refer to string-table entry 0, the others to object slot 1.
+QByteArray namedManyTimes(char marker, int size, int refs)
+{
+    QByteArray bytes = "\x09" + u29(quint32(refs + 1) << 1 | 1) + "\x01";
+    bytes += marker + u29(quint32(size) << 1 | 1) + QByteArray(size, 'x');
+    const QByteArray ref = marker + QByteArray(marker == '\x06' ? "\x00" : "\x02", 1);
+    return bytes + ref.repeated(refs);
+}
+} // namespace
+
+void TestAmf3::decodedSizeLimit_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("accepted");
+    const int size = 64 * 1024;
+    const int fits = int(Amf3::MAX_DECODED_SIZE / size) - 2;
+    for (const auto &[name, marker] :
+         {std::pair("string", '\x06'), std::pair("xml", '\x0B'), std::pair("xml document", '\x07'),
+          std::pair("byte array", '\x0C')}) {
+        QTest::addRow("%s named within the limit", name)
+            << namedManyTimes(marker, size, fits) << true;
+        QTest::addRow("%s named beyond the limit", name)
+            << namedManyTimes(marker, size, fits + 4) << false;
+    }
+    // Each level names the one below twice: 2^40 items from a few hundred bytes.
+    Amf3Value doubling = text("x");
+    for (int i = 0; i < 40; ++i)
+        doubling = array({doubling, doubling});
+    QTest::newRow("doubling arrays") << Amf3::encode(doubling) << false;
+}
+
+// References let a small file stand for a huge value; reading stops at a bound.
+void TestAmf3::decodedSizeLimit()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, accepted);
+    QVERIFY(bytes.size() < 1024 * 1024);
+    QString error;
+    QCOMPARE(Amf3::decode(bytes, &error).has_value(), accepted);
+    if (!accepted)
+        QVERIFY2(error.startsWith("decoded value too large"), qPrintable(error));
+}
+
+void TestAmf3::sharedDataWrittenOnce_data()
+{
+    QTest::addColumn<char>("marker");
+    QTest::newRow("string") << '\x06';
+    QTest::newRow("xml") << '\x0B';
+    QTest::newRow("xml document") << '\x07';
+    QTest::newRow("byte array") << '\x0C';
+}
+
+// What a file names many times is written back once and referred to, never in full at
+// every place: the output stays the size of the input.
+void TestAmf3::sharedDataWrittenOnce()
+{
+    QFETCH(char, marker);
+    const QByteArray bytes = namedManyTimes(marker, 32 * 1024, 400);
+    const std::optional<Amf3Value> decoded = Amf3::decode(bytes);
+    QVERIFY(decoded);
+    const QByteArray written = Amf3::encode(*decoded);
+    QCOMPARE(written.size(), bytes.size());
+    QCOMPARE(Amf3::decode(written), decoded);
 }
 
 QTEST_GUILESS_MAIN(TestAmf3)

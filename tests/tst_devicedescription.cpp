@@ -13,6 +13,8 @@ private Q_SLOTS:
     void recordedFiles();
     void notWellFormed_data();
     void notWellFormed();
+    void limits_data();
+    void limits();
 };
 
 static QByteArray describe(const QByteArray &services,
@@ -117,6 +119,61 @@ void TestDeviceDescription::notWellFormed()
 {
     QFETCH(QByteArray, xml);
     QVERIFY(!DeviceDescription::parse(xml));
+}
+
+static QByteArray nested(int depth, bool closed)
+{
+    return QByteArray("<a>").repeated(depth) + (closed ? QByteArray("</a>").repeated(depth) : "");
+}
+
+static QByteArray attributes(int count, const char *form)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i)
+        list += QByteArray(" ") + QByteArray(form).replace("%", QByteArray::number(i));
+    return list;
+}
+
+void TestDeviceDescription::limits_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("accepted");
+    const QByteArray camera = service("camera", "http://h/c");
+    // Real descriptions sit well inside the limits, with a side branch or not.
+    QTest::newRow("side branch 28 deep")
+        << describe(camera + "<x>" + nested(23, true) + "</x>") << true;
+    QTest::newRow("side branch 40 deep")
+        << describe(camera + "<x>" + nested(35, true) + "</x>") << false;
+    // Freeing a tree this deep used to take one stack frame per level.
+    QTest::newRow("100000 open elements") << nested(100000, false) << false;
+    QTest::newRow("100000 closed elements") << nested(100000, true) << false;
+    QTest::newRow("doctype") << "<!DOCTYPE root>" + describe(camera) << false;
+    QTest::newRow("entities") << QByteArray("<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+                                            "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><r>&b;</r>")
+                              << false;
+    QTest::newRow("xml declaration and comment")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?><!-- a=1 'b' <!DOCTYPE -->" + describe(camera)
+        << true;
+    QTest::newRow("64 attributes")
+        << describe(camera, "xmlns:av=\"urn:schemas-sony-com:av\"" + attributes(62, "a%='>'"))
+        << true;
+    QTest::newRow("65 attributes")
+        << describe(camera, "xmlns:av=\"urn:schemas-sony-com:av\"" + attributes(63, "a%=\"\""))
+        << false;
+    QTest::newRow("100000 namespace declarations")
+        << describe(camera, attributes(100000, "xmlns:p%=\"urn:p\"")) << false;
+}
+
+// What no camera sends counts as no description, found quickly and without a crash.
+void TestDeviceDescription::limits()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, accepted);
+    const auto description = DeviceDescription::parse(xml);
+    QCOMPARE(description.has_value(), accepted);
+    if (description)
+        QCOMPARE(description->cameraEndpointUrl().value_or(QString()),
+                 QString("http://h/c/camera"));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceDescription)

@@ -2,6 +2,7 @@
 // from its log, retry spacing from its arrival times, status merging from its answers.
 #include "CameraSimulator.h"
 #include "LinkTestSupport.h"
+#include "ScriptedHttpServer.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void forceStopDuringRetry_data();
     void forceStopDuringRetry();
     void nextDevicePollsAfterForceStop();
+    void oversizedStatusIsAFailedAnswer_data();
+    void oversizedStatusIsAFailedAnswer();
 };
 
 void TestDeviceInit::initTestCase()
@@ -369,9 +372,6 @@ void TestDeviceInit::forceStopDuringRetry()
     QCOMPARE(initialized.count(), afterInit ? 1 : 0);
 }
 
-QTEST_GUILESS_MAIN(TestDeviceInit)
-#include "tst_deviceinit.moc"
-
 void TestDeviceInit::nextDevicePollsAfterForceStop()
 {
     // A camera holds one long poll per client and refuses a second one. The stopped
@@ -402,3 +402,57 @@ void TestDeviceInit::nextDevicePollsAfterForceStop()
                  "the second Device's poll was refused");
     }
 }
+
+void TestDeviceInit::oversizedStatusIsAFailedAnswer_data()
+{
+    QTest::addColumn<bool>("inSnapshot");
+    QTest::newRow("snapshot") << true;
+    QTest::newRow("poll") << false;
+}
+
+// A status answer beyond what a camera sends takes the failure path: nothing of it is
+// merged, and the same request comes again after the retry time.
+void TestDeviceInit::oversizedStatusIsAFailedAnswer()
+{
+    QFETCH(bool, inSnapshot);
+    QByteArray oversized = R"({"result": [{"names": ["getEvent"]}, {"cameraStatus": "BIG"})";
+    oversized += QByteArray(", null").repeated(DeviceStatus::MAX_SLOT_COUNT) + "]}";
+    const QByteArray good = R"({"result": [{"names": ["getEvent"]}, {"cameraStatus": "IDLE"}]})";
+    QList<qint64> snapshots;
+    QList<qint64> polls;
+    ScriptedHttpServer http([&](const ScriptedRequest &request) {
+        ScriptedResponse response;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (request.body.contains("getMethodTypes")) {
+            response.body = R"({"results": [["getEvent", [], [], "1.0"]]})";
+        } else if (request.body == kSnapshot) {
+            snapshots.append(now);
+            response.body = inSnapshot && snapshots.size() == 1 ? oversized : good;
+        } else {
+            polls.append(now);
+            response.body = !inSnapshot && polls.size() == 1 ? oversized : good;
+            response.delayMs = polls.size() == 1 ? 0 : 300; // a held poll, roughly
+        }
+        return response;
+    });
+    Device device(describeCameraAt(http.url(QStringLiteral("/sony"))));
+    QStringList seen;
+    device.listen(QStringLiteral("getEvent"), this, [&](const ApiCallEvent &) {
+        seen.append(device.status()->cameraStatus().value_or("none"));
+    });
+    QSignalSpy initialized(&device, &Device::initialized);
+    device.init();
+    QVERIFY(initialized.wait(5000));
+    QCOMPARE(device.status()->slotCount(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(polls.size() >= 3, 5000);
+    device.forceStop();
+    const QList<qint64> &retried = inSnapshot ? snapshots : polls;
+    QVERIFY(retried.size() >= 2);
+    QVERIFY2(retried.at(1) - retried.at(0) >= kMinRetryGap,
+             qPrintable(QString::number(retried.at(1) - retried.at(0))));
+    QVERIFY(!seen.contains("BIG"));
+    QCOMPARE(device.status()->cameraStatus().value_or(""), QString("IDLE"));
+}
+
+QTEST_GUILESS_MAIN(TestDeviceInit)
+#include "tst_deviceinit.moc"

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void accessors();
     void merge();
     void availableApiList();
+    void limits_data();
+    void limits();
 };
 
 void TestDeviceStatus::accessors_data()
@@ -115,6 +117,61 @@ void TestDeviceStatus::availableApiList()
     // A single text is split at commas.
     status.updateValues(array(R"([{"type":"availableApiList","names":"a,b"}])"));
     QCOMPARE(status.availableApiList(), QStringList({"a", "b"}));
+}
+
+static QJsonValue nested(int depth)
+{
+    QJsonValue value = 1;
+    for (int i = 0; i < depth; ++i)
+        value = QJsonArray {value};
+    return value;
+}
+
+static QJsonArray filled(qsizetype count, const QJsonValue &value)
+{
+    QJsonArray list;
+    for (qsizetype i = 0; i < count; ++i)
+        list.append(value);
+    return list;
+}
+
+void TestDeviceStatus::limits_data()
+{
+    QTest::addColumn<QJsonArray>("result");
+    QTest::addColumn<bool>("accepted");
+    const QJsonValue null = QJsonValue::Null;
+    // The value under test sits in slot 2, beside the slots the test reads.
+    auto at2 = [null](const QJsonValue &value) {
+        return QJsonArray {null, null, value};
+    };
+    QTest::newRow("most slots") << filled(DeviceStatus::MAX_SLOT_COUNT, null) << true;
+    QTest::newRow("one slot too many") << filled(DeviceStatus::MAX_SLOT_COUNT + 1, null) << false;
+    QTest::newRow("long text") << at2(QString(DeviceStatus::MAX_VALUE_SIZE - 1, 'x')) << true;
+    QTest::newRow("text too long") << at2(QString(DeviceStatus::MAX_VALUE_SIZE, 'x')) << false;
+    QTest::newRow("object too large")
+        << at2(QJsonObject {{"a", QString(DeviceStatus::MAX_VALUE_SIZE / 2, 'x')},
+                            {"b", QString(DeviceStatus::MAX_VALUE_SIZE / 2, 'x')}})
+        << false;
+    QTest::newRow("most items") << at2(filled(DeviceStatus::MAX_ITEM_COUNT, 1)) << true;
+    QTest::newRow("one item too many") << at2(filled(DeviceStatus::MAX_ITEM_COUNT + 1, 1)) << false;
+    QTest::newRow("deepest") << at2(nested(DeviceStatus::MAX_VALUE_DEPTH)) << true;
+    QTest::newRow("too deep") << at2(nested(DeviceStatus::MAX_VALUE_DEPTH + 1)) << false;
+}
+
+// An answer beyond a camera's is refused whole and leaves the status as it was, so a
+// sequence of answers cannot park ever more data in it.
+void TestDeviceStatus::limits()
+{
+    QFETCH(QJsonArray, result);
+    QFETCH(bool, accepted);
+    DeviceStatus status(array(R"([{"names":["getEvent"]},{"cameraStatus":"IDLE"}])"));
+    QCOMPARE(DeviceStatus::accepts(result), accepted);
+    QJsonArray withNames = result;
+    withNames[0] = QJsonObject {{"names", QJsonArray {"setIsoSpeedRate"}}};
+    QCOMPARE(status.updateValues(withNames), accepted);
+    QCOMPARE(status.slotCount(), accepted ? result.size() : 2);
+    QCOMPARE(status.isApiAvailable("setIsoSpeedRate"), accepted);
+    QCOMPARE(status.cameraStatus().value_or(""), QString("IDLE"));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceStatus)

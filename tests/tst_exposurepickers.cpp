@@ -1,4 +1,5 @@
 #include "ControlsTestSupport.h"
+#include "cameraremoteapi/DeviceUtil.h"
 #include "component/EVButton.h"
 #include "component/ExposureModeButton.h"
 #include "component/I18n.h"
@@ -92,6 +93,11 @@ private Q_SLOTS:
     void choose_data();
     void choose();
     void emptyListTapAsksAgain();
+    void evRangeOutOfReach_data();
+    void evRangeOutOfReach();
+    void oversizedOffer_data();
+    void oversizedOffer();
+    void longLabelsCut();
 };
 
 void TestExposurePickers::createEVLabel_data()
@@ -386,6 +392,101 @@ void TestExposurePickers::emptyListTapAsksAgain()
     QVERIFY(picker.isPopupOpen());
     picker.selectNone();
     QVERIFY(!picker.isPopupOpen());
+}
+
+void TestExposurePickers::evRangeOutOfReach_data()
+{
+    QTest::addColumn<QString>("max");
+    QTest::addColumn<QString>("min");
+    QTest::addColumn<int>("count"); // -1: the previous list stays
+    QTest::newRow("width overflows") << "9223372036854775807"
+                                     << "-1" << -1;
+    QTest::newRow("both ends extreme") << "9223372036854775807"
+                                       << "-9223372036854775808" << -1;
+    QTest::newRow("beyond int") << "3000000000"
+                                << "2999999999" << -1;
+    QTest::newRow("reversed") << "-3"
+                              << "3" << -1;
+    QTest::newRow("one too wide") << "500"
+                                  << "-500" << -1;
+    QTest::newRow("widest") << "500"
+                            << "-499" << 1000;
+}
+
+// The range arrives as text, so any number fits in it; none may build a list beyond the cap.
+void TestExposurePickers::evRangeOutOfReach()
+{
+    QFETCH(QString, max);
+    QFETCH(QString, min);
+    QFETCH(int, count);
+    ControlsCamera camera;
+    CONNECT_CAMERA(camera);
+    EVButton picker(&camera.app);
+    const QStringList before = labels(picker);
+    QCOMPARE(before.size(), 19);
+    QJsonArray result = evStatus(0, 0, 1);
+    QJsonObject slot = result.at(25).toObject();
+    slot["maxExposureCompensation"] = max;
+    slot["minExposureCompensation"] = min;
+    result[25] = slot;
+    QVERIFY(camera.device->status()->updateValues(result));
+    picker.updateEVList();
+    if (count < 0)
+        QCOMPARE(labels(picker), before);
+    else
+        QCOMPARE(picker.items().size(), count);
+}
+
+void TestExposurePickers::oversizedOffer_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("kept");
+    for (const char *kind : {"iso", "mode", "wb"}) {
+        QTest::addRow("%s at the cap", kind) << kind << PickerButton::MAX_ITEM_COUNT << true;
+        QTest::addRow("%s beyond", kind) << kind << PickerButton::MAX_ITEM_COUNT + 1 << false;
+    }
+}
+
+void TestExposurePickers::oversizedOffer()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, count);
+    QFETCH(bool, kept);
+    QStringList offer;
+    for (int i = 0; i < count; ++i)
+        offer.append(QString::number(i));
+    camsim::SimulatorConfig config;
+    config.isoSpeedRateCandidates = config.exposureModeCandidates = config.whiteBalanceModes
+        = offer;
+    ControlsCamera camera(config);
+    CONNECT_CAMERA(camera);
+    auto picker = makePicker(kind, &camera.app);
+    if (kind == "wb") {
+        QSignalSpy outcomes(camera.device.get(), &Device::apiCallEvent);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !eventsOf(outcomes, "getAvailableWhiteBalance").isEmpty(); }, 10000));
+    }
+    QCOMPARE(picker->items().size(), kept ? count : 0);
+    QCOMPARE(picker->itemList().size(), picker->items().size());
+}
+
+// A camera text of any length reaches the list cut for display; the value sent stays whole.
+void TestExposurePickers::longLabelsCut()
+{
+    const QString longName(10000, QChar(0x3042));
+    camsim::SimulatorConfig config;
+    config.isoSpeedRateCandidates = QStringList {"AUTO", longName};
+    ControlsCamera camera(config);
+    CONNECT_CAMERA(camera);
+    ISOButton picker(&camera.app);
+    QCOMPARE(values(picker), config.isoSpeedRateCandidates);
+    QCOMPARE(labels(picker).first(), QString("AUTO"));
+    const QString shown = labels(picker).last();
+    QCOMPARE(shown.size(), DeviceUtil::MAX_DISPLAY_TEXT_LENGTH);
+    QVERIFY(longName.startsWith(shown.chopped(1)));
+    QCOMPARE(shown.back(), QChar(0x2026));
+    QCOMPARE(picker.itemList().last().toMap().value("label").toString(), shown);
 }
 
 QTEST_GUILESS_MAIN(TestExposurePickers)

@@ -1,4 +1,5 @@
 #include "ControlsTestSupport.h"
+#include "cameraremoteapi/DeviceUtil.h"
 #include "cameraremoteapi/example/ZoomButton.h"
 #include "component/EVButton.h"
 #include "component/ExposureModeButton.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void labels_data();
     void labels();
     void labelsFollowTheCamera();
+    void longCameraTextsCut();
     void inactiveIgnoresStatus();
     void partsFollowAvailableApis_data();
     void partsFollowAvailableApis();
@@ -105,6 +107,22 @@ void TestNormalMode::labels()
     QCOMPARE(mode.currentExposureModeLabel(),
              ExposureModeButton::geti18nExposureMode(exposureMode));
     QVERIFY(I18n::find("EXPOSURE_MODE_" + exposureMode.toUpper().replace(' ', '_')));
+}
+
+// The labels lay out what the camera says; a text of any length reaches them cut.
+void TestNormalMode::longCameraTextsCut()
+{
+    camsim::SimulatorConfig config;
+    config.isoSpeedRate = QString(20000, 'x');
+    config.exposureMode = QString(20000, 'y');
+    ControlsCamera camera(config);
+    CONNECT_CAMERA(camera);
+    NormalMode mode(&camera.app);
+    mode.enableShootButton();
+    const QString ellipsis(QChar(0x2026));
+    const int kept = DeviceUtil::MAX_DISPLAY_TEXT_LENGTH - 1;
+    QCOMPARE(mode.currentISOLabel(), "ISO=" + QString(kept, 'x') + ellipsis);
+    QCOMPARE(mode.currentExposureModeLabel(), QString(kept, 'y') + ellipsis);
 }
 
 void TestNormalMode::labelsFollowTheCamera()

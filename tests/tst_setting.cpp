@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(Amf3Value)
 
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void unreadableFileKeptAside_data();
     void unreadableFileKeptAside();
     void failedSaveKeepsValuesInMemory();
+    void onlyRegularBoundedFileRead_data();
+    void onlyRegularBoundedFileRead();
 
 private:
     PlatformTestFolders m_folders;
@@ -237,6 +240,47 @@ void TestSetting::failedSaveKeepsValuesInMemory()
     const std::optional<Amf3Value> saved = Amf3::decode(readSettingFile());
     QVERIFY(saved && saved->object());
     QCOMPARE(saved->object()->member("motionLevelThreshold")->toInt(), 77);
+}
+
+void TestSetting::onlyRegularBoundedFileRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("link to a device") << "device link";
+    QTest::newRow("one byte too large") << "large";
+}
+
+// What stands in the file's place and is not a small regular file is never read: the
+// start neither blocks nor fills the memory, and the thing is moved aside like any
+// unreadable file.
+void TestSetting::onlyRegularBoundedFileRead()
+{
+    QFETCH(QString, kind);
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(settingPath()).constData(), 0600), 0);
+    } else if (kind == "device link") {
+        QVERIFY(QFile::link("/dev/zero", settingPath()));
+    } else {
+        QByteArray bytes = Amf3::encode(object({{"motionLevelThreshold", Amf3Value::integer(9)}}));
+        bytes += QByteArray(Setting::MAX_FILE_SIZE + 1 - bytes.size(), '\0');
+        writeSettingFile(bytes);
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Setting.open: unreadable"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kept the unreadable file"));
+
+    QCOMPARE(Setting::getInstance()->motionLevelThreshold(), 1500);
+    const QDir folder(FixedValues::androidDataSaveDirectory());
+    const QStringList aside = folder.entryList({QString(Setting::FILE_NAME) + ".unreadable-*"},
+                                               QDir::AllEntries | QDir::System);
+    QCOMPARE(aside.size(), 1);
+    const QFileInfo kept(folder.filePath(aside.first()));
+    QCOMPARE(kept.isSymLink(), kind == "device link");
+    QCOMPARE(kept.isFile(), kind == "large");
+    const QFileInfo fresh(settingPath());
+    QVERIFY(fresh.isFile() && !fresh.isSymLink());
+    const std::optional<Amf3Value> saved = Amf3::decode(readSettingFile());
+    QVERIFY(saved && saved->object());
+    QCOMPARE(saved->object()->member("motionLevelThreshold")->toInt(), 1500);
 }
 
 QTEST_GUILESS_MAIN(TestSetting)

@@ -280,8 +280,14 @@ void Device::onGetEventSnapshot(const ApiCallEvent &event)
         m_getEventSnapshotRetryTimer.start();
         return;
     }
+    const QJsonArray result = event.result().toArray();
+    if (!DeviceStatus::accepts(result)) {
+        qCDebug(lcDevice) << "Device.onGetEventSnapshot error status beyond a camera's";
+        m_getEventSnapshotRetryTimer.start();
+        return;
+    }
     m_listensSnapshot = false;
-    m_status = std::make_unique<DeviceStatus>(event.result().toArray());
+    m_status = std::make_unique<DeviceStatus>(result);
     if (m_status->isApiAvailable(QLatin1String(ApiCallEvent::START_REC_MODE))) {
         m_listensStartRecMode = true;
         startRecMode();
@@ -331,7 +337,11 @@ void Device::onGetEvent(const ApiCallEvent &event)
     }
     if (!m_status)
         m_status = std::make_unique<DeviceStatus>();
-    m_status->updateValues(event.result().toArray());
+    // An answer beyond what a camera sends counts as a failed one.
+    if (!m_status->updateValues(event.result().toArray())) {
+        m_getEventRetryTimer.start();
+        return;
+    }
     if (m_status->isApiAvailable(QLatin1String(ApiCallEvent::START_REC_MODE))) {
         m_listensGetEvent = false;
         Q_EMIT needToInitialize();

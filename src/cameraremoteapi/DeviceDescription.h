@@ -13,7 +13,8 @@ public:
     static constexpr const char *SERVICE_TYPE_CAMERA = "camera";
 
     DeviceDescription() = default;
-    // nullopt when the document is not well-formed XML or has no root element.
+    // nullopt when the document is not well-formed XML or has no root element, and when it
+    // is no camera's: a document type declaration, nesting or attributes beyond a small limit.
     static std::optional<DeviceDescription> parse(const QByteArray &xml);
 
     QByteArray xml() const { return m_xml; }

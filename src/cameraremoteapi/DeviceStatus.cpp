@@ -4,13 +4,67 @@
 #include <QLocale>
 #include <cmath>
 
+namespace {
+
+// Spends `budget` on the value's size; false as soon as it runs out or a limit is passed,
+// so the walk itself stays within the budget.
+bool fitsBudget(const QJsonValue &value, int depth, qsizetype &budget)
+{
+    if (--budget < 0)
+        return false;
+    switch (value.type()) {
+    case QJsonValue::String:
+        budget -= value.toString().size();
+        return budget >= 0;
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        if (depth >= DeviceStatus::MAX_VALUE_DEPTH || array.size() > DeviceStatus::MAX_ITEM_COUNT)
+            return false;
+        for (const QJsonValue &element : array) {
+            if (!fitsBudget(element, depth + 1, budget))
+                return false;
+        }
+        return true;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        if (depth >= DeviceStatus::MAX_VALUE_DEPTH || object.size() > DeviceStatus::MAX_ITEM_COUNT)
+            return false;
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            budget -= it.key().size();
+            if (budget < 0 || !fitsBudget(it.value(), depth + 1, budget))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 DeviceStatus::DeviceStatus(const QJsonArray &result)
 {
     updateValues(result);
 }
 
-void DeviceStatus::updateValues(const QJsonArray &result)
+bool DeviceStatus::accepts(const QJsonArray &result)
 {
+    if (result.size() > MAX_SLOT_COUNT)
+        return false;
+    for (const QJsonValue &value : result) {
+        qsizetype budget = MAX_VALUE_SIZE;
+        if (!fitsBudget(value, 0, budget))
+            return false;
+    }
+    return true;
+}
+
+bool DeviceStatus::updateValues(const QJsonArray &result)
+{
+    if (!accepts(result))
+        return false;
     for (int i = 0; i < result.size(); ++i) {
         if (m_slots.size() <= i)
             m_slots.append(std::nullopt);
@@ -18,8 +72,15 @@ void DeviceStatus::updateValues(const QJsonArray &result)
         if (!value.isNull() && !value.isUndefined())
             m_slots[i] = value;
     }
-    if (m_slots.isEmpty() || !m_slots.first())
-        return;
+    // Slot 0 only changes with an answer that carries it; an answer without it leaves the
+    // list as it was, so the work stays with the answer at hand.
+    if (!result.isEmpty() && !result.first().isNull() && !result.first().isUndefined())
+        readAvailableApis();
+    return true;
+}
+
+void DeviceStatus::readAvailableApis()
+{
     const QJsonValue names = m_slots.first()->toObject().value(QLatin1String("names"));
     if (names.isArray()) {
         QStringList list;

@@ -7,6 +7,8 @@
 
 // The camera's status as the getEvent answers report it, slot by slot. Later answers
 // merge in: null slots keep what earlier answers said, and the list never shrinks.
+// What is kept is bounded: an answer beyond the limits below is refused whole, so a
+// peer cannot grow the status from answer to answer.
 class DeviceStatus
 {
 public:
@@ -14,8 +16,20 @@ public:
     static constexpr const char *SHOOT_MODE_STILL = "still";
     static constexpr const char *EXPOSURE_MODE_PROGRAM_AUTO = "Program Auto";
 
+    // A camera reports a few dozen slots of small objects; these sit far above that.
+    static constexpr int MAX_SLOT_COUNT = 256;
+    // Per slot value: characters of its texts and names plus one per element.
+    static constexpr qsizetype MAX_VALUE_SIZE = 64 * 1024;
+    // Elements of any one list, members of any one object.
+    static constexpr qsizetype MAX_ITEM_COUNT = 1024;
+    // Nesting of lists and objects inside a slot value.
+    static constexpr int MAX_VALUE_DEPTH = 16;
+
     explicit DeviceStatus(const QJsonArray &result = QJsonArray());
-    void updateValues(const QJsonArray &result);
+    // Whether an answer's result lies inside the limits; one that does not is a failed answer.
+    static bool accepts(const QJsonArray &result);
+    // Merges `result`; false (and nothing merged) when it is not accepted.
+    bool updateValues(const QJsonArray &result);
 
     bool isApiAvailable(const QString &name) const;
     QStringList availableApiList() const { return m_availableApis; }
@@ -46,6 +60,7 @@ public:
 
 private:
     std::optional<QString> member(int slot, const char *name) const;
+    void readAvailableApis();
 
     QVector<std::optional<QJsonValue>> m_slots;
     QStringList m_availableApis;

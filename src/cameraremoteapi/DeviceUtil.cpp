@@ -33,3 +33,13 @@ int DeviceUtil::jpegRefreshInterval()
 #endif
     return jpegRefreshInterval(QSysInfo::productType(), os);
 }
+
+QString DeviceUtil::displayText(const QString &text)
+{
+    if (text.size() <= MAX_DISPLAY_TEXT_LENGTH)
+        return text;
+    qsizetype keep = MAX_DISPLAY_TEXT_LENGTH - 1;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + QChar(0x2026);
+}

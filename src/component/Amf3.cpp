@@ -76,6 +76,18 @@ private:
 
     qsizetype remaining() const { return m_bytes.size() - m_pos; }
 
+    // Counts `size` towards the value as it would be written out in full, every reference
+    // expanded; false when that passes MAX_DECODED_SIZE. A charge is a slot's weight
+    // (within the limit) or bytes of the input, so the sum cannot overflow.
+    bool charge(qint64 size)
+    {
+        m_expanded += size;
+        if (m_expanded <= Amf3::MAX_DECODED_SIZE)
+            return true;
+        fail("decoded value too large");
+        return false;
+    }
+
     std::optional<quint8> readByte()
     {
         if (remaining() < 1)
@@ -137,10 +149,12 @@ private:
             const quint32 index = *header >> 1;
             if (index >= quint32(m_strings.size()))
                 return fail("string reference out of range");
+            if (!charge(m_strings.at(index).size()))
+                return std::nullopt;
             return m_strings.at(index);
         }
         const std::optional<QByteArray> raw = readRaw(*header >> 1);
-        if (!raw)
+        if (!raw || !charge(raw->size()))
             return std::nullopt;
         const QString text = QString::fromUtf8(*raw);
         if (!text.isEmpty())
@@ -161,6 +175,8 @@ private:
         const int reach = depth + m_heights.at(index);
         if (reach > Amf3::MAX_DEPTH)
             return fail("nesting too deep");
+        if (!charge(m_weights.at(index)))
+            return std::nullopt;
         m_deepest = std::max(m_deepest, reach);
         return m_objects.at(index);
     }
@@ -172,6 +188,8 @@ private:
         m_objects.append(Amf3Value());
         m_inProgress.append(true);
         m_heights.append(0);
+        m_weights.append(0);
+        m_starts.append(m_expanded);
         m_open.append({m_deepest, depth});
         m_deepest = depth;
         return m_objects.size() - 1;
@@ -181,6 +199,7 @@ private:
     {
         const auto [outerDeepest, depth] = m_open.takeLast();
         m_heights[slot] = m_deepest - depth;
+        m_weights[slot] = m_expanded - m_starts.takeLast();
         m_deepest = std::max(outerDeepest, m_deepest);
         m_objects[slot] = value;
         m_inProgress[slot] = false;
@@ -208,7 +227,7 @@ private:
     {
         return readReferencable(depth, [&](quint32 header) -> std::optional<Amf3Value> {
             const std::optional<QByteArray> raw = readRaw(header >> 1);
-            if (!raw)
+            if (!raw || !charge(raw->size()))
                 return std::nullopt;
             return make(QString::fromUtf8(*raw));
         });
@@ -220,7 +239,7 @@ private:
             return fail("nesting too deep");
         m_deepest = std::max(m_deepest, depth);
         const std::optional<quint8> marker = readByte();
-        if (!marker)
+        if (!marker || !charge(1))
             return std::nullopt;
         switch (*marker) {
         case UNDEFINED_MARKER:
@@ -265,7 +284,7 @@ private:
         case BYTE_ARRAY_MARKER:
             return readReferencable(depth, [&](quint32 header) -> std::optional<Amf3Value> {
                 const std::optional<QByteArray> raw = readRaw(header >> 1);
-                if (!raw)
+                if (!raw || !charge(raw->size()))
                     return std::nullopt;
                 return Amf3Value::byteArray(*raw);
             });
@@ -399,6 +418,8 @@ private:
             const qint64 itemSize = type == Amf3Value::Type::VectorDouble ? 8 : 4;
             if (qint64(count) * itemSize > remaining())
                 return fail("truncated");
+            if (!charge(qint64(count) * itemSize))
+                return std::nullopt;
             for (quint32 i = 0; i < count; ++i) {
                 if (type == Amf3Value::Type::VectorInt)
                     vector.ints.append(qint32(*readBigEndian<quint32>()));
@@ -437,6 +458,9 @@ private:
     QList<Amf3Value> m_objects;
     QList<bool> m_inProgress;
     QList<int> m_heights; // per table slot: how far its contents reach below it
+    QList<qint64> m_weights; // per table slot: its size written out in full
+    QList<qint64> m_starts; // per open object: the expanded size when it began
+    qint64 m_expanded = 0;
     // The deepest level reached inside the innermost open object, and for each open
     // object the level outside it and its own.
     int m_deepest = 0;
@@ -445,6 +469,8 @@ private:
 
 class Encoder
 {
+    using Buffer = std::pair<const void *, qsizetype>;
+
 public:
     bool writeValue(const Amf3Value &value, int depth)
     {
@@ -483,8 +509,9 @@ public:
         case Type::Xml: {
             writeByte(value.type() == Type::Xml ? XML_MARKER : XML_DOC_MARKER);
             // Texts of XML take an object slot, not a string-table entry.
-            ++m_objectCount;
-            return writeBytesWithLength(value.toString().toUtf8());
+            const QString text = value.toString();
+            return writeDataReferenceOr(value.type(), {text.constData(), text.size()},
+                                        [&] { return writeBytesWithLength(text.toUtf8()); });
         }
         case Type::Date:
             writeByte(DATE_MARKER);
@@ -492,10 +519,12 @@ public:
             writeU29(1);
             writeDouble(value.toDouble());
             return true;
-        case Type::ByteArray:
+        case Type::ByteArray: {
             writeByte(BYTE_ARRAY_MARKER);
-            ++m_objectCount;
-            return writeBytesWithLength(value.toByteArray());
+            const QByteArray raw = value.toByteArray();
+            return writeDataReferenceOr(value.type(), {raw.constData(), raw.size()},
+                                        [&] { return writeBytesWithLength(raw); });
+        }
         case Type::Array:
             writeByte(ARRAY_MARKER);
             return writeReferenceOr(value, [&] { return writeArray(*value.array(), depth); });
@@ -571,21 +600,46 @@ private:
         return true;
     }
 
+    // A text held by a buffer met before is found by the buffer, so a shared text is
+    // hashed once, not at every place that names it.
     bool writeText(const QString &text)
     {
         if (text.isEmpty()) {
             writeU29(1);
             return true;
         }
-        const auto known = m_strings.constFind(text);
-        if (known != m_strings.constEnd()) {
+        const Buffer buffer {text.constData(), text.size()};
+        auto known = m_stringBuffers.constFind(buffer);
+        if (known == m_stringBuffers.constEnd()) {
+            const auto byText = m_strings.constFind(text);
+            if (byText != m_strings.constEnd())
+                known = m_stringBuffers.insert(buffer, *byText);
+        }
+        if (known != m_stringBuffers.constEnd()) {
             writeU29(quint32(*known) << 1);
             return true;
         }
         if (!writeBytesWithLength(text.toUtf8()))
             return false;
+        m_stringBuffers.insert(buffer, m_strings.size());
         m_strings.insert(text, m_strings.size());
         return true;
+    }
+
+    // Texts of XML and byte arrays that a decoded value shares are held by one buffer:
+    // written once, then referred to.
+    template<typename WriteInline>
+    bool writeDataReferenceOr(Amf3Value::Type type, Buffer buffer, WriteInline writeInline)
+    {
+        const auto known = m_dataBuffers.constFind(buffer);
+        if (buffer.second > 0 && known != m_dataBuffers.constEnd() && known->first == type) {
+            writeU29(quint32(known->second) << 1);
+            return true;
+        }
+        if (buffer.second > 0)
+            m_dataBuffers.insert(buffer, {type, m_objectCount});
+        ++m_objectCount;
+        return writeInline();
     }
 
     bool writeMemberName(const QString &name) { return !name.isEmpty() && writeText(name); }
@@ -699,6 +753,8 @@ private:
     }
 
     QHash<QString, int> m_strings;
+    QHash<Buffer, int> m_stringBuffers;
+    QHash<Buffer, std::pair<Amf3Value::Type, int>> m_dataBuffers;
     QMap<QStringList, int> m_traits;
     QHash<const void *, int> m_objects;
     int m_objectCount = 0;

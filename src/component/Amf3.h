@@ -140,11 +140,19 @@ namespace Amf3 {
 // Nesting deeper than this is refused both ways, so hostile input cannot exhaust the stack.
 constexpr int MAX_DEPTH = 100;
 
+// References let a few bytes name a value many times; the value written out in full,
+// every reference expanded, may not be larger than this (in bytes of texts and data, one
+// per value besides).
+constexpr qint64 MAX_DECODED_SIZE = 16 * 1024 * 1024;
+
 // Decodes exactly one value filling all of `bytes`. Fails (nullopt, reason in `error`)
-// on truncated or trailing data, bad references, cycles, externalizable objects and
-// nesting deeper than MAX_DEPTH, counted through references.
+// on truncated or trailing data, bad references, cycles, externalizable objects, nesting
+// deeper than MAX_DEPTH, counted through references, and a value that expanded would
+// pass MAX_DECODED_SIZE.
 std::optional<Amf3Value> decode(const QByteArray &bytes, QString *error = nullptr);
 // Empty when the value cannot be written: an empty member name, a text or count beyond
-// the format's 2^28 - 1, or nesting deeper than MAX_DEPTH.
+// the format's 2^28 - 1, or nesting deeper than MAX_DEPTH. What a value shares (parts,
+// and texts and bytes held by the same buffer) is written once and then referred to, so
+// the output stays in proportion to what was decoded.
 QByteArray encode(const Amf3Value &value);
 } // namespace Amf3

@@ -10,9 +10,6 @@ class EVButton : public PickerButton
     QML_ELEMENT
     QML_UNCREATABLE("Built by its mode")
 public:
-    // A range wider than this is not a camera's; such a status is left unused.
-    static constexpr int MAX_ITEM_COUNT = 1000;
-
     explicit EVButton(SorvaneAndroid *app, QObject *parent = nullptr);
 
     // The compensation of `index` in EV ("+0.7", "0.0", "-1.5"); empty for an unknown step.

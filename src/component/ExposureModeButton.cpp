@@ -26,10 +26,13 @@ void ExposureModeButton::buildList()
 {
     const DeviceStatus *s = status();
     const auto candidates = s ? s->exposureModeCandidates() : std::nullopt;
-    if (!candidates || candidates->trimmed().isEmpty())
+    const auto pieces = candidates && !candidates->trimmed().isEmpty()
+        ? splitCandidates(*candidates)
+        : std::nullopt;
+    if (!pieces)
         return;
     QList<PickerItem> items;
-    for (const QString &candidate : candidates->split(QLatin1Char(','))) {
+    for (const QString &candidate : *pieces) {
         if (candidate == QLatin1String("Aperture") || candidate == QLatin1String("Shutter"))
             continue;
         items.append({geti18nExposureMode(candidate), candidate});

@@ -22,11 +22,15 @@ void ISOButton::updateIsoList()
     if (!candidates || candidates->trimmed().isEmpty() || *candidates == m_lastCandidates
         || isPopupOpen())
         return;
+    // Remembered even when refused, so an oversized offer is not looked at again.
+    m_lastCandidates = *candidates;
+    const auto pieces = splitCandidates(*candidates);
+    if (!pieces)
+        return;
     QList<PickerItem> items;
-    for (const QString &candidate : candidates->split(QLatin1Char(',')))
+    for (const QString &candidate : *pieces)
         items.append({candidate, candidate});
     setItems(items);
-    m_lastCandidates = *candidates;
 }
 
 std::optional<QString> ISOButton::currentValue(const DeviceStatus &status) const

@@ -2,6 +2,7 @@
 
 #include "SorvaneAndroid.h"
 #include "UiLogging.h"
+#include "cameraremoteapi/DeviceUtil.h"
 #include "component/I18n.h"
 
 #include <QVariantMap>
@@ -33,19 +34,32 @@ void PickerButton::setVisible(bool visible)
 
 QVariantList PickerButton::itemList() const
 {
-    QVariantList list;
-    for (const PickerItem &item : m_items)
-        list.append(QVariantMap {{QStringLiteral("label"), item.label},
-                                 {QStringLiteral("value"), item.value}});
-    return list;
+    return m_itemList;
 }
 
 void PickerButton::setItems(const QList<PickerItem> &items)
 {
-    if (m_items == items)
+    if (items.size() > MAX_ITEM_COUNT)
         return;
-    m_items = items;
+    QList<PickerItem> shown = items;
+    for (PickerItem &item : shown)
+        item.label = DeviceUtil::displayText(item.label);
+    if (m_items == shown)
+        return;
+    m_items = shown;
+    m_itemList.clear();
+    m_itemList.reserve(m_items.size());
+    for (const PickerItem &item : std::as_const(m_items))
+        m_itemList.append(QVariantMap {{QStringLiteral("label"), item.label},
+                                       {QStringLiteral("value"), item.value}});
     Q_EMIT itemListChanged();
+}
+
+std::optional<QStringList> PickerButton::splitCandidates(const QString &candidates)
+{
+    if (candidates.count(QLatin1Char(',')) >= MAX_ITEM_COUNT)
+        return std::nullopt;
+    return candidates.split(QLatin1Char(','));
 }
 
 void PickerButton::setPopupOpen(bool open)

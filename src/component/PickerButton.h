@@ -39,6 +39,8 @@ class PickerButton : public QObject
     Q_PROPERTY(qreal listWidth READ listWidth NOTIFY listWidthChanged)
 public:
     static constexpr qreal WIDE_LIST_SCREEN_FRACTION = 0.8;
+    // A list longer than this is not a camera's; such an offer leaves the list as it was.
+    static constexpr int MAX_ITEM_COUNT = 1000;
 
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
@@ -79,7 +81,12 @@ protected:
     virtual std::optional<QString> currentValue(const DeviceStatus &status) const = 0;
     virtual void sendSetCall(Device &device, const QString &value) = 0;
 
+    // Labels are cut for display (values go to the camera unchanged); a list beyond
+    // MAX_ITEM_COUNT is refused.
     void setItems(const QList<PickerItem> &items);
+    // The pieces of a comma-joined candidate text; nullopt when they would be more than
+    // MAX_ITEM_COUNT (counted before anything is split).
+    static std::optional<QStringList> splitCandidates(const QString &candidates);
     Device *device() const;
     // The current camera's status, nullptr when there is none yet.
     DeviceStatus *status() const;
@@ -95,4 +102,5 @@ private:
     bool m_popupOpen = false;
     qreal m_listWidth = 0;
     QList<PickerItem> m_items;
+    QVariantList m_itemList; // built once per list, not at every read from the face
 };

@@ -5,10 +5,18 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <climits>
 #include <memory>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 constexpr const char *SMART_WATCH_MODEL_NAME = "smartWatchModelName";
@@ -27,6 +35,55 @@ std::optional<QString> readText(const Amf3Object &object, const char *name)
     if (value && value->type() == Amf3Value::Type::String)
         return value->toString();
     return std::nullopt;
+}
+
+// The file's bytes when it is a regular file of at most Setting::MAX_FILE_SIZE bytes.
+// Opened without blocking, so a FIFO in its place cannot hang the start, and judged by
+// what was opened, not by its name, so nothing can be swapped in between.
+std::optional<QByteArray> readRegularFile(const QString &path, QString *error)
+{
+    QFile file;
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = qt_error_string(errno);
+        return std::nullopt;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || info.st_size > Setting::MAX_FILE_SIZE) {
+        ::close(fd);
+        *error
+            = QStringLiteral("not a regular file of at most %1 bytes").arg(Setting::MAX_FILE_SIZE);
+        return std::nullopt;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *error = file.errorString();
+        return std::nullopt;
+    }
+#else
+    const QFileInfo info(path);
+    file.setFileName(path);
+    if (!info.isFile() || info.size() > Setting::MAX_FILE_SIZE) {
+        *error
+            = QStringLiteral("not a regular file of at most %1 bytes").arg(Setting::MAX_FILE_SIZE);
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+#endif
+    // The file may grow after it was looked at; one byte more than allowed tells.
+    const QByteArray bytes = file.read(Setting::MAX_FILE_SIZE + 1);
+    if (bytes.size() > Setting::MAX_FILE_SIZE) {
+        *error = QStringLiteral("larger than %1 bytes").arg(Setting::MAX_FILE_SIZE);
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 // Integers beyond 29 bits arrive as doubles.
@@ -68,15 +125,11 @@ Setting::Setting()
 void Setting::open()
 {
     qCDebug(lcSetting) << "Setting.open" << m_filePath;
-    QFile file(m_filePath);
-    if (file.exists()) {
+    if (QFileInfo(m_filePath).exists() || QFileInfo(m_filePath).isSymLink()) {
         QString error;
         std::optional<Amf3Value> value;
-        if (file.open(QIODevice::ReadOnly))
-            value = Amf3::decode(file.readAll(), &error);
-        else
-            error = file.errorString();
-        file.close();
+        if (const auto bytes = readRegularFile(m_filePath, &error))
+            value = Amf3::decode(*bytes, &error);
         if (value && value->object()) {
             m_root = *value;
         } else {

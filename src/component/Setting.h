@@ -22,6 +22,9 @@ public:
     static constexpr const char *FILE_NAME = "SETTING";
     // A file that cannot be read is renamed to FILE_NAME + this + a date, never destroyed.
     static constexpr const char *UNREADABLE_SUFFIX = ".unreadable-";
+    // The file holds three members; anything bigger, or not a regular file (a FIFO, a
+    // device, a link to one), counts as unreadable and is never read.
+    static constexpr qint64 MAX_FILE_SIZE = 1024 * 1024;
     static constexpr qint32 DEFAULT_MOTION_SENSITIVITY_SLIDER_VALUE = 11;
     static constexpr qint32 DEFAULT_MOTION_LEVEL_THRESHOLD = 1500;
 

@@ -53,6 +53,8 @@ void WBButton::onGetAvailableWhiteBalance(const ApiCallEvent &event)
         return;
     QList<PickerItem> items;
     const QJsonArray candidates = event.result().toArray().at(1).toArray();
+    if (candidates.size() > MAX_ITEM_COUNT)
+        return;
     for (const QJsonValue &candidate : candidates) {
         const QJsonValue mode = candidate.toObject().value(QLatin1String("whiteBalanceMode"));
         if (!mode.isString() || mode.toString() == QLatin1String(COLOR_TEMPERATURE))

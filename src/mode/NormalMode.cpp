@@ -2,6 +2,7 @@
 
 #include "SorvaneAndroid.h"
 #include "UiLogging.h"
+#include "cameraremoteapi/DeviceUtil.h"
 #include "cameraremoteapi/example/ZoomButton.h"
 #include "component/EVButton.h"
 #include "component/ExposureModeButton.h"
@@ -155,10 +156,10 @@ void NormalMode::updateLabels()
         return;
     QString exposureMode;
     if (const auto mode = status->currentExposureMode())
-        exposureMode = ExposureModeButton::geti18nExposureMode(*mode);
+        exposureMode = DeviceUtil::displayText(ExposureModeButton::geti18nExposureMode(*mode));
     QString iso = m_isoLabel;
     if (const auto current = status->currentIsoSpeedRate())
-        iso = QStringLiteral("ISO=") + *current;
+        iso = QStringLiteral("ISO=") + DeviceUtil::displayText(*current);
     QString ev = m_evLabel;
     const auto compensation = status->currentExposureCompensation();
     const auto stepIndex = status->stepIndexOfExposureCompensation();

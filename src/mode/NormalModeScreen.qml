@@ -39,6 +39,9 @@ Item {
         rightPadding: 8
         background: Rectangle { color: "#99000000"; radius: 4 }
         Layout.alignment: Qt.AlignRight
+        // A camera text, even cut, can be wider than the screen: the end gives way.
+        elide: Text.ElideRight
+        Layout.maximumWidth: screen.portrait ? screen.width - 96 : screen.width / 3 - 16
     }
 
     GridLayout {
