@@ -14,7 +14,7 @@ Window {
     height: content.implicitHeight + 32
     visible: true
     color: "#202020"
-    title: WatchCompanion.text("TITLE")
+    title: window.companion.caption("TITLE")
 
     Column {
         id: content
@@ -37,7 +37,7 @@ Window {
                 height: window.companion.screenSize.height * window.pixelScale
                 companion: window.companion
                 Accessible.role: Accessible.Graphic
-                Accessible.name: WatchCompanion.text("SCREEN")
+                Accessible.name: window.companion.caption("SCREEN")
 
                 MouseArea {
                     anchors.fill: parent
@@ -53,7 +53,7 @@ Window {
         }
 
         Label {
-            text: WatchCompanion.text("MODEL")
+            text: window.companion.caption("MODEL")
             color: "#ffffff"
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -64,7 +64,7 @@ Window {
             delegate: RadioButton {
                 required property string modelData
                 ButtonGroup.group: modelGroup
-                text: WatchCompanion.text(modelData)
+                text: window.companion.caption(modelData)
                 checked: window.companion.modelName === modelData
                 onToggled: if (checked) window.companion.modelName = modelData
                 Accessible.role: Accessible.RadioButton
@@ -79,7 +79,7 @@ Window {
         }
         Label {
             text: window.companion.statusText + " · " + window.companion.picturesReceived + " "
-                  + WatchCompanion.text("PICTURES")
+                  + window.companion.caption("PICTURES")
             color: window.companion.connected ? "#8fd18f" : "#e0b060"
             Accessible.role: Accessible.StaticText
             Accessible.name: text

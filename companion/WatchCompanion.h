@@ -49,7 +49,8 @@ public:
                                  std::optional<QPoint> touchPoint);
 
     // A caption in the device language ("ja" or English).
-    Q_INVOKABLE static QString text(const QString &key);
+    static QString text(const QString &key);
+    Q_INVOKABLE QString caption(const QString &key) const { return text(key); }
 
 public Q_SLOTS:
     // Pointer positions in watch pixels.
