@@ -136,9 +136,9 @@ void WatchCompanion::pointerReleased(qreal x, qreal y)
 {
     if (!m_pressed)
         return;
+    pointerMoved(x, y);
     m_pressed = false;
     m_longPressTimer.stop();
-    pointerMoved(x, y);
     if (m_swiping) {
         const QPointF moved = QPointF(x, y) - m_pressPoint;
         const char *direction = qAbs(moved.y()) >= qAbs(moved.x())

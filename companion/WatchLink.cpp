@@ -28,6 +28,13 @@ WatchLink::WatchLink(const QString &serverPath, QObject *parent)
     });
 }
 
+WatchLink::~WatchLink()
+{
+    // Closing the socket reports a disconnection, which must not restart the timer
+    // that is already gone.
+    disconnect(&m_socket, nullptr, this, nullptr);
+}
+
 void WatchLink::start()
 {
     tryConnect();

@@ -28,6 +28,7 @@ public:
     static QString defaultServerPath();
 
     explicit WatchLink(const QString &serverPath, QObject *parent = nullptr);
+    ~WatchLink() override;
 
     void start();
     bool isConnected() const { return m_socket.state() == QLocalSocket::ConnectedState; }

@@ -39,6 +39,11 @@ SmartWatchMode::~SmartWatchMode()
     m_decoder.waitForDone();
 }
 
+LiveView *SmartWatchMode::liveView() const
+{
+    return m_liveView;
+}
+
 void SmartWatchMode::setLiveView(LiveView *liveView)
 {
     if (m_liveView == liveView)

@@ -63,7 +63,7 @@ public:
     MobileShootButton *shootButton() const { return m_shootButton; }
     ZoomButton *zoomInButton() const { return m_zoomInButton; }
     ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
-    LiveView *liveView() const { return m_liveView; }
+    LiveView *liveView() const;
     void setLiveView(LiveView *liveView);
     QString modeName() const;
     QString outputToLabel() const;
