@@ -154,18 +154,16 @@ void SmartWatchMode::onFrameDecoded(quint64 generation, const QImage &frame)
         return;
     }
     const QSize target = pictureSize(smartWatchModelName());
-    QImage picture = composePicture(frame, target);
-    if (m_successCount > 0 || m_failureCount > 0) {
-        QPainter painter(&picture);
-        if (m_successCount > 0) {
-            painter.drawImage(MARK_POSITION, MARK_POSITION, mark(true, target));
-            --m_successCount;
-        }
-        if (m_failureCount > 0) {
-            painter.drawImage(MARK_POSITION, MARK_POSITION, mark(false, target));
-            --m_failureCount;
-        }
+    QList<const QImage *> marks;
+    if (m_successCount > 0) {
+        marks.append(&mark(true, target));
+        --m_successCount;
     }
+    if (m_failureCount > 0) {
+        marks.append(&mark(false, target));
+        --m_failureCount;
+    }
+    const QImage picture = composePicture(frame, target, marks);
     // `frame` is the decoder's only copy; it goes when this handler returns.
     SorvaneAndroid::getIntentANE()->callBroadCastBitmap(picture, QLatin1String(SEND_BITMAP), true);
     Q_EMIT pictureBroadcast(picture);
@@ -189,13 +187,16 @@ QRectF SmartWatchMode::frameRect(QSize frame, QSize target)
             qMax<qreal>(0, (target.height() - height) / 2), width, height};
 }
 
-QImage SmartWatchMode::composePicture(const QImage &frame, QSize target)
+QImage SmartWatchMode::composePicture(const QImage &frame, QSize target,
+                                      const QList<const QImage *> &marks)
 {
     QImage picture(target, QImage::Format_RGB32);
     picture.fill(QColor(BACKGROUND_COLOR));
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(frameRect(frame.size(), target), frame);
+    for (const QImage *mark : marks)
+        painter.drawImage(MARK_POSITION, MARK_POSITION, *mark);
     return picture;
 }
 

@@ -2,6 +2,7 @@
 #include "event/SmartWatchEvent.h"
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -81,8 +82,10 @@ public:
     static QSize pictureSize(const QString &modelName);
     // Where a frame of `frame` size is drawn on a picture of `target` size.
     static QRectF frameRect(QSize frame, QSize target);
-    // The watch picture: grey, with the frame scaled, centred and smoothed on it.
-    static QImage composePicture(const QImage &frame, QSize target);
+    // The watch picture: grey, with the frame scaled, centred and smoothed on it, and
+    // the marks, in order, at (MARK_POSITION, MARK_POSITION).
+    static QImage composePicture(const QImage &frame, QSize target,
+                                 const QList<const QImage *> &marks = {});
     // The success (a tick) or failure (a cross) mark drawn on pictures of `target` size.
     static QImage makeMark(bool success, QSize target);
     // The decoded frame, or a null picture for bytes that are no JPEG of a sane size.
