@@ -46,6 +46,10 @@ QByteArray jpegOf(QSize size, QColor colour)
 // The camera, its live view running, and the mode watching it.
 struct WatchCamera
 {
+    explicit WatchCamera(camsim::SimulatorConfig config = {})
+        : camera(config)
+    { }
+
     PlatformTestFolders folders;
     ControlsCamera camera;
     LiveView liveView;
@@ -124,6 +128,8 @@ private Q_SLOTS:
     void marks_data();
     void marks();
     void touchReleaseWhileShooting();
+    void tapFloodInMovieMode_data();
+    void tapFloodInMovieMode();
     void eventsWithoutEffect_data();
     void eventsWithoutEffect();
     void swipesZoomOneStep();
@@ -297,6 +303,42 @@ void TestSmartWatchMode::touchReleaseWhileShooting()
     QVERIFY(w.camera.staysAt(QStringLiteral("actTakePicture"), 1));
     for (const QImage &picture : w.nextPictures(2))
         QCOMPARE(markOn(picture), Mark::None);
+}
+
+void TestSmartWatchMode::tapFloodInMovieMode_data()
+{
+    QTest::addColumn<bool>("switchFails");
+    QTest::newRow("switch to stills succeeds") << false;
+    QTest::newRow("switch to stills fails") << true;
+}
+
+// The button stays enabled while it switches the camera to stills; a watch sending taps
+// as fast as it can still releases one shot.
+void TestSmartWatchMode::tapFloodInMovieMode()
+{
+    QFETCH(bool, switchFails);
+    camsim::SimulatorConfig config;
+    config.shootMode = QStringLiteral("movie");
+    WatchCamera w(config);
+    START(w, false);
+    QVERIFY(w.camera.waitForStatus(
+        [](const DeviceStatus &s) { return s.currentShootMode() == QStringLiteral("movie"); }));
+    if (switchFails)
+        w.camera.sim.setApiFault(QStringLiteral("setShootMode"), ApiFault {});
+    QSignalSpy alerts(w.mode.get(), &SmartWatchMode::alertRequested);
+    for (int i = 0; i < 20; ++i)
+        w.mode->onSmartWatchEvent(WatchCamera::watchEvent(SmartWatchEvent::TOUCH_ACTION_RELEASE));
+    QCOMPARE(w.camera.waitForRequests(QStringLiteral("setShootMode"), 1).size(), 1);
+    if (switchFails) {
+        QVERIFY(alerts.wait(10000));
+        QVERIFY(w.camera.staysAt(QStringLiteral("actTakePicture"), 0));
+        // The failed switch does not keep the watch from trying again.
+        w.camera.sim.clearApiFaults();
+        w.mode->onSmartWatchEvent(WatchCamera::watchEvent(SmartWatchEvent::TOUCH_ACTION_RELEASE));
+        QCOMPARE(w.camera.waitForRequests(QStringLiteral("setShootMode"), 2).size(), 2);
+    }
+    QCOMPARE(w.camera.waitForRequests(QStringLiteral("actTakePicture"), 1).size(), 1);
+    QVERIFY(w.camera.staysAt(QStringLiteral("setShootMode"), switchFails ? 2 : 1));
 }
 
 void TestSmartWatchMode::eventsWithoutEffect_data()

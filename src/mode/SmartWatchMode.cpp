@@ -27,6 +27,10 @@ SmartWatchMode::SmartWatchMode(SorvaneAndroid *app, QObject *parent)
     m_decoder.setMaxThreadCount(1);
     connect(m_shootButton, &MobileShootButton::alertRequested, this,
             &SmartWatchMode::alertRequested);
+    // A shot that failed before its picture was asked for ends with an alert only. Queued:
+    // a failed picture alerts first and finishes right after, and its mark must be drawn.
+    connect(m_shootButton, &MobileShootButton::alertRequested, this, &SmartWatchMode::dropWatchShot,
+            Qt::QueuedConnection);
     connect(m_app->setting(), &Setting::smartWatchModelNameChanged, this,
             &SmartWatchMode::smartWatchModelNameChanged);
     enableShootButton();
@@ -82,6 +86,8 @@ void SmartWatchMode::enableShootButton()
     qCDebug(lcMode) << "SmartWatchMode.enableShootButton";
     m_stopped = false;
     m_app->screenControl()->requestKeepScreenOn();
+    // A shot of an earlier run whose answer will never come no longer blocks the watch.
+    dropWatchShot();
     m_shootButton->reset();
     if (!m_broadcastTimer) {
         m_broadcastTimer = std::make_unique<QTimer>();
@@ -257,10 +263,11 @@ void SmartWatchMode::onSmartWatchEvent(const SmartWatchEvent &event)
 
 void SmartWatchMode::onWatchTouchRelease()
 {
-    if (!m_shootButton->isEnabled())
+    // While a watch shot awaits its outcome the button may still be enabled (it first
+    // switches the camera to stills); further taps must not send request after request.
+    if (!m_shootButton->isEnabled() || m_watchShotPending)
         return;
-    // One subscription however many taps arrive before the outcome.
-    disconnect(m_watchShotConnection);
+    m_watchShotPending = true;
     m_watchShotConnection = connect(m_shootButton, &MobileShootButton::finished, this,
                                     &SmartWatchMode::onWatchShootFinished);
     m_shootButton->click();
@@ -268,10 +275,16 @@ void SmartWatchMode::onWatchTouchRelease()
 
 void SmartWatchMode::onWatchShootFinished(bool success)
 {
-    disconnect(m_watchShotConnection);
+    dropWatchShot();
     qCDebug(lcMode) << "SmartWatchMode.onShootFinished" << success;
     m_successCount = success ? SHOW_SUCCESS_OR_FAIL_LABEL_ON_SW_FRAME_COUNT : 0;
     m_failureCount = success ? 0 : SHOW_SUCCESS_OR_FAIL_LABEL_ON_SW_FRAME_COUNT;
+}
+
+void SmartWatchMode::dropWatchShot()
+{
+    disconnect(m_watchShotConnection);
+    m_watchShotPending = false;
 }
 
 void SmartWatchMode::zoomOneStep(bool in)

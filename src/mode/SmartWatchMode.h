@@ -113,6 +113,7 @@ private:
     void onFrameDecoded(quint64 generation, const QImage &frame);
     void onWatchTouchRelease();
     void onWatchShootFinished(bool success);
+    void dropWatchShot();
     void zoomOneStep(bool in);
     const QImage &mark(bool success, QSize target);
 
@@ -129,6 +130,7 @@ private:
     int m_successCount = 0;
     int m_failureCount = 0;
     QMetaObject::Connection m_watchShotConnection;
+    bool m_watchShotPending = false;
     // The camera of a watch-sent zoom step still unanswered; swipes meanwhile are dropped,
     // so a watch sending swipes as fast as it can cannot flood the camera.
     QPointer<Device> m_zoomInFlight;
