@@ -3,12 +3,18 @@
 # application together in an isolated network namespace, on your display. The
 # application finds the simulated camera, connects and shows its live view; closing the
 # application ends the simulator.
+#   --watch [SMART_WATCH_MN2|SMART_WATCH_SW2]  also start the desktop smart watch
+#                                              (sorvane-watch) beside the application
 set -euo pipefail
+WATCH=""
+if [ "${1:-}" = "--watch" ]; then
+  WATCH=${2:-SMART_WATCH_MN2}
+fi
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target sorvane sorvane-camsim
+cmake --build "$BUILD" -j "$(nproc)" --target sorvane sorvane-camsim sorvane-watch
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display (DISPLAY or WAYLAND_DISPLAY) to show the application on" >&2
   exit 1
@@ -20,5 +26,11 @@ exec scripts/netns.sh -- bash -c '
   sim=$!
   trap "kill $sim 2>/dev/null; wait $sim 2>/dev/null" EXIT
   echo "camera simulator: process $sim (kill -USR1 $sim makes the camera leave remote shooting)"
+  if [ -n "$2" ]; then
+    setpriv --pdeathsig TERM "$1/companion/sorvane-watch" --model "$2" &
+    watch=$!
+    trap "kill $sim $watch 2>/dev/null; wait $sim $watch 2>/dev/null" EXIT
+    echo "smart watch: process $watch"
+  fi
   "$1/src/sorvane"
-' run "$BUILD"
+' run "$BUILD" "$WATCH"

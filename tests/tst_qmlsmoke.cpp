@@ -11,6 +11,7 @@
 #include "component/MobileShootButton.h"
 #include "component/ModeButton.h"
 #include "mode/NormalMode.h"
+#include "mode/SmartWatchMode.h"
 #include "view/RootView.h"
 
 #include <QDirIterator>
@@ -119,6 +120,8 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"controller", object(new LiveViewWaitingAnimation(owner))}};
     if (name == QLatin1String("NormalModeScreen"))
         return {{"mode", object(new NormalMode(app, owner))}};
+    if (name == QLatin1String("SmartWatchModeScreen"))
+        return {{"mode", object(new SmartWatchMode(app, owner))}};
     if (name == QLatin1String("ShootButtonSkin"))
         return {{"shootButton", object(new MobileShootButton(app, owner))}};
     if (name == QLatin1String("ZoomButtonSkin"))

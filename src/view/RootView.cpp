@@ -20,6 +20,7 @@
 #include "event/ModeEvent.h"
 #include "event/VolumeButtonEvent.h"
 #include "mode/NormalMode.h"
+#include "mode/SmartWatchMode.h"
 
 #include <QLocale>
 #include <QMetaMethod>
@@ -128,6 +129,9 @@ RootView::ModeFactories RootView::defaultModes()
         {QLatin1String(ModeEvent::NORMAL),
          {[](SorvaneAndroid *app, QObject *parent) { return new NormalMode(app, parent); },
           QUrl(QStringLiteral("qrc:/Sorvane/mode/NormalModeScreen.qml"))}},
+        {QLatin1String(ModeEvent::SMART_WATCH),
+         {[](SorvaneAndroid *app, QObject *parent) { return new SmartWatchMode(app, parent); },
+          QUrl(QStringLiteral("qrc:/Sorvane/mode/SmartWatchModeScreen.qml"))}},
     };
 }
 

@@ -191,6 +191,12 @@ bool DesktopIntentExtension::startBroadcastServer()
 void DesktopIntentExtension::acceptClients()
 {
     while (QLocalSocket *client = m_server->nextPendingConnection()) {
+        if (m_clients.size() >= MAX_CLIENTS) {
+            qCWarning(lcBridge) << "DesktopIntentExtension: too many clients; one turned away";
+            client->abort();
+            client->deleteLater();
+            continue;
+        }
         m_clients.append(client);
         connect(client, &QLocalSocket::readyRead, this, [this, client] { readClient(client); });
         connect(client, &QLocalSocket::disconnected, this, [this, client] {

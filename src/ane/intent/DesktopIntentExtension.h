@@ -25,8 +25,8 @@ class QLocalSocket;
 // An incoming line whose action was registered by "RegisterStringBroadcastReceiver"
 // (action, name) gives the status event level = action, code = the extra `name` (absent
 // when missing or not a text). Other lines are ignored; a client whose line exceeds
-// MAX_LINE_BYTES is closed, and a client that stops reading misses pictures rather than
-// piling them up.
+// MAX_LINE_BYTES is closed, a client that stops reading misses pictures rather than
+// piling them up, and clients beyond MAX_CLIENTS are closed at once.
 class DesktopIntentExtension : public IntentExtension
 {
     Q_OBJECT
@@ -38,6 +38,9 @@ public:
     static constexpr int MUSIC_VOLUME_STEPS = 15;
     static constexpr qint64 MAX_LINE_BYTES = 64 * 1024;
     static constexpr qint64 MAX_PENDING_BYTES = 4 * 1024 * 1024;
+    // Each client may hold MAX_PENDING_BYTES; more clients than a desk has watches are
+    // turned away, so connecting many cannot grow the memory.
+    static constexpr int MAX_CLIENTS = 8;
 
     explicit DesktopIntentExtension(const QString &serverName
                                     = QLatin1String(BROADCAST_SERVER_NAME),

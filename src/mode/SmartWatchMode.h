@@ -1,0 +1,143 @@
+#pragma once
+#include "event/SmartWatchEvent.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <atomic>
+#include <memory>
+
+class Device;
+class LiveView;
+class MobileShootButton;
+class SorvaneAndroid;
+class ZoomButton;
+
+// A smart watch as the camera's remote: every BROADCAST_INTERVAL the newest live view
+// frame is decoded off the GUI thread, scaled into the stored watch model's picture and
+// broadcast to the watch; the watch's tap shoots, its up and down swipes zoom one step.
+//
+//   stopped --enableShootButton--> running: timer ticks; a tick with a frame and no
+//   decode under way starts one decode; its result is composed and broadcast
+//   running --forceStop--> stopped: timer gone, pending decodes dropped, nothing sent
+//
+// The outcome of a watch-released shot is marked on the next
+// SHOW_SUCCESS_OR_FAIL_LABEL_ON_SW_FRAME_COUNT pictures.
+class SmartWatchMode : public QObject
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("cameraremoteapi/example/LiveView.h")
+    Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
+    Q_MOC_INCLUDE("component/MobileShootButton.h")
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by the root view")
+    Q_PROPERTY(MobileShootButton *shootButton READ shootButton CONSTANT)
+    Q_PROPERTY(ZoomButton *zoomInButton READ zoomInButton CONSTANT)
+    Q_PROPERTY(ZoomButton *zoomOutButton READ zoomOutButton CONSTANT)
+    Q_PROPERTY(LiveView *liveView READ liveView WRITE setLiveView NOTIFY liveViewChanged)
+    Q_PROPERTY(QString modeName READ modeName CONSTANT)
+    Q_PROPERTY(QString outputToLabel READ outputToLabel CONSTANT)
+    Q_PROPERTY(QString smartWatchMN2Label READ smartWatchMN2Label CONSTANT)
+    Q_PROPERTY(QString smartWatchSW2Label READ smartWatchSW2Label CONSTANT)
+    // The watch model whose radio button is selected: the stored smartWatchModelName.
+    Q_PROPERTY(
+        QString smartWatchModelName READ smartWatchModelName NOTIFY smartWatchModelNameChanged)
+    Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
+public:
+    static constexpr const char *PORTRAIT = "portrait";
+    static constexpr const char *LANDSCAPE = "landscape";
+    static constexpr const char *SEND_BITMAP = "com.velinhart.zevu.SorvaneAndroid.SEND_BITMAP";
+    static constexpr int BROADCAST_INTERVAL = 300;
+    static constexpr int SHOW_SUCCESS_OR_FAIL_LABEL_ON_SW_FRAME_COUNT = 3;
+    static constexpr QRgb BACKGROUND_COLOR = 0x666666;
+    static constexpr int MARK_POSITION = 4;
+    // No live view is larger; a frame that claims more is not decoded at all.
+    static constexpr int MAX_FRAME_SIDE = 4096;
+
+    SmartWatchMode(SorvaneAndroid *app, QObject *parent = nullptr);
+    ~SmartWatchMode() override;
+
+    MobileShootButton *shootButton() const { return m_shootButton; }
+    ZoomButton *zoomInButton() const { return m_zoomInButton; }
+    ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
+    LiveView *liveView() const;
+    void setLiveView(LiveView *liveView);
+    QString modeName() const;
+    QString outputToLabel() const;
+    QString smartWatchMN2Label() const;
+    QString smartWatchSW2Label() const;
+    QString smartWatchModelName() const;
+    QString viewState() const { return m_viewState; }
+
+    bool isRunning() const { return !m_stopped; }
+    bool isDecoding() const { return m_decoding; }
+    int successCount() const { return m_successCount; }
+    int failureCount() const { return m_failureCount; }
+
+    // The picture size of a watch model: 128 x 128 for "SMART_WATCH_MN2", else 220 x 176.
+    static QSize pictureSize(const QString &modelName);
+    // Where a frame of `frame` size is drawn on a picture of `target` size.
+    static QRectF frameRect(QSize frame, QSize target);
+    // The watch picture: grey, with the frame scaled, centred and smoothed on it, and
+    // the marks, in order, at (MARK_POSITION, MARK_POSITION).
+    static QImage composePicture(const QImage &frame, QSize target,
+                                 const QList<const QImage *> &marks = {});
+    // The success (a tick) or failure (a cross) mark drawn on pictures of `target` size.
+    static QImage makeMark(bool success, QSize target);
+    // The decoded frame, or a null picture for bytes that are no JPEG of a sane size.
+    static QImage decodeFrame(const QByteArray &jpeg);
+
+public Q_SLOTS:
+    void enableShootButton();
+    void forceStop();
+    void onVolumeButtonEvent(const QString &type);
+    void onSmartWatchEvent(const SmartWatchEvent &event);
+    // The output choice: "SMART_WATCH_MN2" or "SMART_WATCH_SW2"; anything else is ignored.
+    void selectOutput(const QString &modelName);
+    void resize(qreal width, qreal height);
+
+Q_SIGNALS:
+    void liveViewChanged();
+    void smartWatchModelNameChanged();
+    void viewStateChanged();
+    void alertRequested(const QString &message, bool showCloseButton);
+    // Each picture as it goes to the watch (for the screen and tests).
+    void pictureBroadcast(const QImage &picture);
+
+private:
+    void onBroadcastTick();
+    void onFrameDecoded(quint64 generation, const QImage &frame);
+    void onWatchTouchRelease();
+    void onWatchShootFinished(bool success);
+    void dropWatchShot();
+    void zoomOneStep(bool in);
+    const QImage &mark(bool success, QSize target);
+
+    SorvaneAndroid *m_app;
+    MobileShootButton *m_shootButton;
+    ZoomButton *m_zoomInButton;
+    ZoomButton *m_zoomOutButton;
+    QPointer<LiveView> m_liveView;
+    QString m_viewState = QLatin1String(PORTRAIT);
+
+    std::unique_ptr<QTimer> m_broadcastTimer;
+    bool m_decoding = false;
+    bool m_stopped = true;
+    int m_successCount = 0;
+    int m_failureCount = 0;
+    QMetaObject::Connection m_watchShotConnection;
+    bool m_watchShotPending = false;
+    // The camera of a watch-sent zoom step still unanswered; swipes meanwhile are dropped,
+    // so a watch sending swipes as fast as it can cannot flood the camera.
+    QPointer<Device> m_zoomInFlight;
+    QMetaObject::Connection m_zoomConnection;
+
+    // Bumped by forceStop, so that a decode still running reports into the void.
+    std::atomic<quint64> m_decodeGeneration {0};
+    QThreadPool m_decoder;
+    QImage m_marks[2][2]; // [success][SW2 size]
+};
