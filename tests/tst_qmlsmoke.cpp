@@ -122,6 +122,8 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"mode", object(new NormalMode(app, owner))}};
     if (name == QLatin1String("SmartWatchModeScreen"))
         return {{"mode", object(new SmartWatchMode(app, owner))}};
+    if (name == QLatin1String("ShootGroup"))
+        return {{"portrait", true}};
     if (name == QLatin1String("ShootButtonSkin"))
         return {{"shootButton", object(new MobileShootButton(app, owner))}};
     if (name == QLatin1String("ZoomButtonSkin"))

@@ -79,23 +79,10 @@ Item {
         }
     }
 
-    // Zoom in, shutter, zoom out: a column at the right edge in landscape, and in portrait
-    // a row read the other way round, zoom out on the left.
-    // The row keeps clear of the root view's mode button at the bottom left; on small
-    // screens the gaps shrink first.
-    readonly property real modeButtonReserve: 68
-    readonly property real shootButtonsLength: 64 + 96 + 64
-    Grid {
+    // Zoom in, shutter, zoom out.
+    ShootGroup {
         id: shootGroup
-        columns: screen.portrait ? 3 : 1
-        layoutDirection: screen.portrait ? Qt.RightToLeft : Qt.LeftToRight
-        spacing: {
-            const room = screen.portrait ? screen.width - screen.modeButtonReserve - 8
-                                         : screen.height - 16
-            return Math.max(4, Math.min(20, (room - screen.shootButtonsLength) / 2))
-        }
-        verticalItemAlignment: Grid.AlignVCenter
-        horizontalItemAlignment: Grid.AlignHCenter
+        portrait: screen.portrait
 
         ZoomButtonSkin { zoomButton: screen.mode.zoomInButton }
         ShootButtonSkin { shootButton: screen.mode.shootButton }
@@ -105,7 +92,7 @@ Item {
     // Lists open over the picture only: below the labels, and left of the shutter column.
     readonly property real popupTop: upperRightLabelGroup.y + upperRightLabelGroup.height + 8
     readonly property real popupRight: portrait ? Infinity : displayPartsButton.x - 4
-    readonly property real popupLeft: portrait ? 0 : modeButtonReserve
+    readonly property real popupLeft: portrait ? 0 : shootGroup.modeButtonReserve
     Grid {
         id: pickerGroup
         columns: 4
@@ -176,17 +163,6 @@ Item {
             name: "portrait"
             when: screen.portrait
             AnchorChanges {
-                target: shootGroup
-                anchors.bottom: screen.bottom
-                anchors.horizontalCenter: screen.horizontalCenter
-            }
-            PropertyChanges {
-                target: shootGroup
-                anchors.bottomMargin: 16
-                anchors.horizontalCenterOffset: Math.max(
-                    0, screen.modeButtonReserve - (screen.width - shootGroup.width) / 2)
-            }
-            AnchorChanges {
                 target: pickerGroup
                 anchors.bottom: shootGroup.top
                 anchors.left: screen.left
@@ -206,12 +182,6 @@ Item {
         State {
             name: "landscape"
             when: !screen.portrait
-            AnchorChanges {
-                target: shootGroup
-                anchors.right: screen.right
-                anchors.verticalCenter: screen.verticalCenter
-            }
-            PropertyChanges { target: shootGroup; anchors.rightMargin: 16 }
             AnchorChanges {
                 target: displayPartsButton
                 anchors.right: shootGroup.left

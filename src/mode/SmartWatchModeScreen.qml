@@ -17,19 +17,17 @@ Item {
     Component.onCompleted: mode.resize(width, height)
 
     ModeLabel {
+        id: modeLabel
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 8
         text: screen.mode.modeName
     }
 
-    Grid {
+    ShootGroup {
         id: shootGroup
-        columns: screen.portrait ? 3 : 1
-        layoutDirection: screen.portrait ? Qt.RightToLeft : Qt.LeftToRight
-        spacing: 20
-        verticalItemAlignment: Grid.AlignVCenter
-        horizontalItemAlignment: Grid.AlignHCenter
+        portrait: screen.portrait
+        topClearance: modeLabel.y + modeLabel.height + 8
 
         ZoomButtonSkin { zoomButton: screen.mode.zoomInButton }
         ShootButtonSkin { shootButton: screen.mode.shootButton }
@@ -97,12 +95,6 @@ Item {
             name: "portrait"
             when: screen.portrait
             AnchorChanges {
-                target: shootGroup
-                anchors.bottom: screen.bottom
-                anchors.horizontalCenter: screen.horizontalCenter
-            }
-            PropertyChanges { target: shootGroup; anchors.bottomMargin: 16 }
-            AnchorChanges {
                 target: outputGroup
                 anchors.bottom: shootGroup.top
                 anchors.right: screen.right
@@ -112,12 +104,6 @@ Item {
         State {
             name: "landscape"
             when: !screen.portrait
-            AnchorChanges {
-                target: shootGroup
-                anchors.right: screen.right
-                anchors.verticalCenter: screen.verticalCenter
-            }
-            PropertyChanges { target: shootGroup; anchors.rightMargin: 16 }
             AnchorChanges {
                 target: outputGroup
                 anchors.right: shootGroup.left
