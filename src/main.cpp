@@ -1,7 +1,9 @@
 #include "SorvaneAndroid.h"
 #include "component/ApplicationLifecycle.h"
+#include "component/PhoneCamera.h"
 #include "view/RootView.h"
 
+#include <QCommandLineParser>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -42,6 +44,16 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral(SORVANE_APP_NAME));
     QGuiApplication::setApplicationVersion(QStringLiteral(SORVANE_APP_VERSION));
     applyFontRule(SorvaneAndroid::deviceLanguage());
+
+    // Desktop only: a machine without a camera (CI, the demo) can stand one in.
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption testCamera(
+        QStringLiteral("test-camera"),
+        QStringLiteral("Use a moving test pattern as the phone's camera."));
+    parser.addOption(testCamera);
+    parser.process(application);
+    PhoneCamera::setTestPatternChosen(parser.isSet(testCamera));
 
     SorvaneAndroid app;
     RootView rootView(&app, RootView::defaultModes());

@@ -121,9 +121,9 @@ public:
     bool modeButtonShown() const;
     bool partsHidden() const { return m_partsHidden; }
     QPointF rotateButtonPosition() const { return m_rotateButtonPosition; }
-    void setRotateButtonPosition(const QPointF &position);
 
 public Q_SLOTS:
+    void setRotateButtonPosition(const QPointF &position);
     void onModeSelected(const QString &mode);
     void activate();
     void deactivate();

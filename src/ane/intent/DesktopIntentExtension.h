@@ -17,7 +17,10 @@ class QLocalSocket;
 //
 // Broadcasts, for a smart-watch companion on the same machine: a local socket at
 // <runtime folder>/<serverName> that only the same user can open (receivers "holding the
-// permission" are exactly its clients). It starts with the first broadcast call. Every
+// permission" are exactly its clients).
+//
+// "LaunchCamera" starts the first of CAMERA_APPLICATIONS found on the PATH, detached, and
+// returns whether it started; false when none is installed. It starts with the first broadcast call. Every
 // message is one line of compact UTF-8 JSON ended by "\n":
 //   client -> application: {"action": "<action>", "extras": {"<name>": "<text>", ...}}
 //   application -> every client: {"action": "<action>", "width": <int>, "height": <int>,
@@ -38,6 +41,8 @@ public:
     static constexpr int MUSIC_VOLUME_STEPS = 15;
     static constexpr qint64 MAX_LINE_BYTES = 64 * 1024;
     static constexpr qint64 MAX_PENDING_BYTES = 4 * 1024 * 1024;
+    static constexpr const char *CAMERA_APPLICATIONS[]
+        = {"snapshot", "cheese", "kamoso", "guvcview", "webcamoid"};
 
     explicit DesktopIntentExtension(const QString &serverName
                                     = QLatin1String(BROADCAST_SERVER_NAME),
@@ -65,6 +70,7 @@ private:
     void setVolumeKeyListener();
     void registerStringReceiver(const QVariantList &arguments);
     bool changeMusicVolume(bool raise);
+    bool launchCamera();
     bool startBroadcastServer();
     void acceptClients();
     void readClient(QLocalSocket *client);
