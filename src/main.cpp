@@ -1,6 +1,7 @@
 #include "SorvaneAndroid.h"
 #include "component/ApplicationLifecycle.h"
 #include "component/PhoneCamera.h"
+#include "component/ScreenControl.h"
 #include "view/RootView.h"
 
 #include <QCommandLineParser>
@@ -70,6 +71,13 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!window)
         return 1;
+
+    // A desktop window has no sensor to turn it: locking to landscape turns a portrait
+    // window on its side, and freeing the orientation leaves it as it is.
+    QObject::connect(app.screenControl(), &ScreenControl::landscapeLockedChanged, window, [&] {
+        if (app.screenControl()->landscapeLocked() && window->width() < window->height())
+            window->resize(window->height(), window->width());
+    });
 
     ApplicationLifecycle lifecycle(window);
     QObject::connect(&lifecycle, &ApplicationLifecycle::activate, &rootView, &RootView::activate);
