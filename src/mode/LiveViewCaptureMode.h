@@ -1,4 +1,5 @@
 #pragma once
+#include "cameraremoteapi/example/LiveView.h"
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -6,7 +7,6 @@
 #include <QtQml/qqmlregistration.h>
 
 class CaptureButton;
-class LiveView;
 class SorvaneAndroid;
 class ZoomButton;
 
@@ -18,7 +18,6 @@ class ZoomButton;
 class LiveViewCaptureMode : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("cameraremoteapi/example/LiveView.h")
     Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
     Q_MOC_INCLUDE("component/CaptureButton.h")
     QML_ELEMENT

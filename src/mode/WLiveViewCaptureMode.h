@@ -1,4 +1,6 @@
 #pragma once
+#include "cameraremoteapi/example/LiveView.h"
+#include "component/RotateLiveViewButton.h"
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -11,10 +13,8 @@
 
 class CameraVideoItem;
 class CaptureButton;
-class LiveView;
 class PhoneCamera;
 class QQuickItemGrabResult;
-class RotateLiveViewButton;
 class SorvaneAndroid;
 class ZoomButton;
 
@@ -30,10 +30,8 @@ class ZoomButton;
 class WLiveViewCaptureMode : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("cameraremoteapi/example/LiveView.h")
     Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
     Q_MOC_INCLUDE("component/CaptureButton.h")
-    Q_MOC_INCLUDE("component/RotateLiveViewButton.h")
     QML_ELEMENT
     QML_UNCREATABLE("Built by the root view")
     Q_PROPERTY(LiveView *liveView READ liveView WRITE setLiveView NOTIFY partsChanged)

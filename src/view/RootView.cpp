@@ -133,7 +133,9 @@ RootView::ModeFactories RootView::defaultModes()
          {[](SorvaneAndroid *app, QObject *parent) { return new LiveViewCaptureMode(app, parent); },
           QUrl(QStringLiteral("qrc:/Sorvane/mode/LiveViewCaptureModeScreen.qml"))}},
         {QLatin1String(ModeEvent::W_LIVEVIEW_CAPTURE),
-         {[](SorvaneAndroid *app, QObject *parent) { return new WLiveViewCaptureMode(app, parent); },
+         {[](SorvaneAndroid *app, QObject *parent) {
+              return new WLiveViewCaptureMode(app, parent);
+          },
           QUrl(QStringLiteral("qrc:/Sorvane/mode/WLiveViewCaptureModeScreen.qml"))}},
         {QLatin1String(ModeEvent::PHONE_CAMERA),
          {[](SorvaneAndroid *app, QObject *parent) { return new PhoneCameraMode(app, parent); },

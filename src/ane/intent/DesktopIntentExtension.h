@@ -20,8 +20,8 @@ class QLocalSocket;
 // permission" are exactly its clients).
 //
 // "LaunchCamera" starts the first of CAMERA_APPLICATIONS found on the PATH, detached, and
-// returns whether it started; false when none is installed. It starts with the first broadcast call. Every
-// message is one line of compact UTF-8 JSON ended by "\n":
+// returns whether it started; false when none is installed. It starts with the first broadcast
+// call. Every message is one line of compact UTF-8 JSON ended by "\n":
 //   client -> application: {"action": "<action>", "extras": {"<name>": "<text>", ...}}
 //   application -> every client: {"action": "<action>", "width": <int>, "height": <int>,
 //                                 "png": "<the picture as PNG, base64>"}
