@@ -411,6 +411,15 @@ void TestCaptureModes::sideBySideWithoutCameraOrArea()
     mode.startSmartPhoneCamera();
     QCOMPARE(made, 0);
     QVERIFY(!mode.cameraInUse());
+    // A group in no window gives no snapshot: a failed save, the group's size back.
+    mode.enableShootButton();
+    QSignalSpy finished(&mode, &WLiveViewCaptureMode::captureFinished);
+    mode.captureButton()->click();
+    QVERIFY(finished.wait(2000));
+    QCOMPARE(finished.at(0).at(0).toString(), QString());
+    QCOMPARE(group.size(), QSizeF(960, 540));
+    QVERIFY(mode.captureButton()->isEnabled());
+    QCOMPARE(m_bridgeCalls->toasts(), QStringList {I18n::text(FAILED)});
     // An area, but the phone offers no camera: nothing starts either.
     mode.setCameraSprite(&sprite);
     PhoneCamera::setTestPatternChosen(false);
@@ -418,9 +427,10 @@ void TestCaptureModes::sideBySideWithoutCameraOrArea()
         QSKIP("this machine has a camera");
     mode.startSmartPhoneCamera();
     QCOMPARE(made, 0);
-    // Without a camera the live view keeps its place at the origin.
+    // Without a camera the live view keeps the whole group.
     mode.updateCameraSizeAndPositions();
     QCOMPARE(panel.position(), QPointF(0, 0));
+    QCOMPARE(panel.size(), QSizeF(960, 540));
 }
 
 void TestCaptureModes::leavingSideBySideReleasesTheCamera()

@@ -30,6 +30,12 @@ WLiveViewCaptureMode::WLiveViewCaptureMode(SorvaneAndroid *app, QObject *parent)
     m_captureTimer.setSingleShot(true);
     m_captureTimer.setInterval(CAPTURE_DELAY_MS);
     connect(&m_captureTimer, &QTimer::timeout, this, &WLiveViewCaptureMode::onCaptureTimer);
+    m_grabDeadline.setSingleShot(true);
+    m_grabDeadline.setInterval(GRAB_TIMEOUT_MS);
+    connect(&m_grabDeadline, &QTimer::timeout, this, [this] {
+        qCWarning(lcMode) << "WLiveViewCaptureMode: the snapshot did not come";
+        finishCapture({});
+    });
     connect(m_captureButton, &CaptureButton::tapped, this,
             &WLiveViewCaptureMode::onCaptureButtonTapped);
 }
@@ -149,11 +155,11 @@ void WLiveViewCaptureMode::sizeCameraArea()
 
 void WLiveViewCaptureMode::updateCameraSizeAndPositions()
 {
-    if (!m_liveView || !m_cameraSprite)
+    // Without a camera (none could be opened) the live view keeps the whole group rather
+    // than shrinking to an empty camera area.
+    if (!m_liveView || !m_cameraSprite || !m_camera)
         return;
     m_liveView->setSize(m_cameraSprite->size());
-    if (!m_camera)
-        return;
     m_liveView->setPosition({m_cameraSprite->width(), 0});
     // The rotate button's place is the root view's property; it follows the live view half.
     Q_EMIT rotateButtonPositionRequested(
@@ -166,6 +172,7 @@ void WLiveViewCaptureMode::forceStop()
     Q_EMIT rotateButtonPositionRequested({ROTATE_BUTTON_MARGIN, ROTATE_BUTTON_MARGIN});
     // A capture under way ends without a file; the group gets its size back.
     m_captureTimer.stop();
+    m_grabDeadline.stop();
     m_grab.reset();
     if (m_capturing) {
         restoreCaptureGroupSize();
@@ -234,6 +241,7 @@ void WLiveViewCaptureMode::onCaptureTimer()
         finishCapture({});
         return;
     }
+    m_grabDeadline.start();
     QQuickItemGrabResult *grab = m_grab.data();
     connect(grab, &QQuickItemGrabResult::ready, this, [this, grab] {
         if (m_grab.data() != grab)
@@ -249,6 +257,7 @@ void WLiveViewCaptureMode::onCaptureTimer()
 
 void WLiveViewCaptureMode::finishCapture(const QByteArray &png)
 {
+    m_grabDeadline.stop();
     m_grab.reset();
     const std::optional<QString> file = CapturedPicture::save(png, false);
     restoreCaptureGroupSize();

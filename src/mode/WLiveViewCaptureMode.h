@@ -25,7 +25,7 @@ class ZoomButton;
 //
 //   entered: startSmartPhoneCamera, updateCameraSizeAndPositions, enableShootButton
 //   tap: group sized to the two halves --CAPTURE_DELAY_MS--> grab --ready--> save,
-//        group size restored, button enabled
+//        group size restored, button enabled (no snapshot in GRAB_TIMEOUT_MS: failed save)
 //   forceStop: rotate button to (4, 4), camera and video picture released
 class WLiveViewCaptureMode : public QObject
 {
@@ -52,6 +52,9 @@ public:
     static constexpr qreal CAPTURE_SIZE_FACTOR = 1.4;
     static constexpr int FRAMES_PER_SECOND = 12;
     static constexpr qreal ROTATE_BUTTON_MARGIN = 4;
+    // A window that stops rendering (hidden, minimised) never delivers the snapshot; the
+    // capture then fails instead of keeping the button disabled.
+    static constexpr int GRAB_TIMEOUT_MS = 3000;
 
     using CameraFactory = std::function<PhoneCamera *(QObject *parent)>;
 
@@ -124,6 +127,7 @@ private:
     ZoomButton *m_zoomInButton;
     ZoomButton *m_zoomOutButton;
     QTimer m_captureTimer;
+    QTimer m_grabDeadline;
     QSharedPointer<QQuickItemGrabResult> m_grab;
     bool m_capturing = false;
     qreal m_capturePreviousWidth = 0;
