@@ -2,7 +2,8 @@
 # The demo: installs what is missing, builds, then starts the camera simulator and the
 # application together in an isolated network namespace, on your display. The
 # application finds the simulated camera, connects and shows its live view; closing the
-# application ends the simulator.
+# application ends the simulator. Arguments go to the application (--test-camera: a
+# moving test pattern stands in for the phone's own camera).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -20,5 +21,6 @@ exec scripts/netns.sh -- bash -c '
   sim=$!
   trap "kill $sim 2>/dev/null; wait $sim 2>/dev/null" EXIT
   echo "camera simulator: process $sim (kill -USR1 $sim makes the camera leave remote shooting)"
-  "$1/src/sorvane"
-' run "$BUILD"
+  build=$1; shift
+  "$build/src/sorvane" "$@"
+' run "$BUILD" "$@"
