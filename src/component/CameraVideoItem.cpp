@@ -33,9 +33,10 @@ CameraVideoItem::CameraVideoItem(QQuickItem *parent)
 
 CameraVideoItem::~CameraVideoItem() = default;
 
-void CameraVideoItem::onVideoFrameChanged()
+// A camera backend may deliver from its own thread; the connection then queues the frame
+// to this item's thread, so the picture is only ever touched here.
+void CameraVideoItem::onVideoFrameChanged(const QVideoFrame &frame)
 {
-    const QVideoFrame frame = m_sink->videoFrame();
     if (!frame.isValid())
         return;
     m_picture = frame.toImage();

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QQuickItem>
 
+class QVideoFrame;
 class QVideoSink;
 
 // The video picture of the phone's camera: draws the newest frame of its sink stretched
@@ -21,7 +22,7 @@ protected:
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) override;
 
 private:
-    void onVideoFrameChanged();
+    void onVideoFrameChanged(const QVideoFrame &frame);
 
     QVideoSink *m_sink;
     QImage m_picture;
