@@ -3,10 +3,14 @@
 # camera simulator inside an isolated network namespace. Screenshots of the connecting
 # screen, the live view once the camera is ready and the not-found screen when no camera
 # answers, in English and in Japanese, kept in <build>/artifacts/screenshots/ and checked.
-#   tests/gui/run-gui-test.sh <build dir>
+#   tests/gui/run-gui-test.sh <build dir> [scenes script] [screen WxH] [screenshot folder]
+# (defaults: scenes.sh, 360x640, <build>/artifacts/screenshots).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=$(cd "${1:?build dir}" && pwd)
+SCENES=${2:-scenes.sh}
+SCREEN=${3:-360x640}
+SHOTS=${4:-$BUILD/artifacts/screenshots}
 for tool in Xvfb import convert compare setpriv; do
   command -v "$tool" >/dev/null || { echo "run-gui-test: $tool missing (scripts/deps.sh)"; exit 77; }
 done
@@ -31,14 +35,14 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
 # The screen is the phone-sized window, so a screenshot of the screen is one of the window.
-setpriv --pdeathsig KILL Xvfb ":$display" -screen 0 360x640x24 -nolisten tcp >/dev/null 2>&1 &
+setpriv --pdeathsig KILL Xvfb ":$display" -screen 0 "${SCREEN}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
 export DISPLAY=":$display"
 # Not exec: this shell stays to stop the display server when the scenes end.
-setpriv --pdeathsig TERM "$ROOT/scripts/netns.sh" -- bash "$ROOT/tests/gui/scenes.sh" "$BUILD" \
-  "$BUILD/artifacts/screenshots" &
+setpriv --pdeathsig TERM "$ROOT/scripts/netns.sh" -- bash "$ROOT/tests/gui/$SCENES" "$BUILD" \
+  "$SHOTS" &
 scenes=$!
 status=0
 wait "$scenes" || status=$?
