@@ -45,12 +45,30 @@ shoot() {
   echo "screenshot $1"
 }
 
+# Takes screenshots until `check <file>` passes, for up to ten seconds (a loaded machine
+# can be slow to draw the new state); false if it never did.
+shoot_until() {
+  local file=$1 geometry=$2 check=$3
+  for _ in $(seq 10); do
+    shoot "$file" "$geometry"
+    "$check" "$file" && return 0
+  done
+  return 1
+}
+
+has_pattern() {
+  convert "$1" -crop 320x340+0+0 +repage "$WORK/camera-half.png"
+  [ "$(count_colour "$WORK/camera-half.png" '#c00000')" -gt 5000 ]
+}
+
+has_failure_message() { [ "$(count_colour "$1" '#ff8a80')" -gt 50 ]; }
+
 click() { xdotool mousemove "$1" "$2" sleep 0.05 click 1; }
 
 # Opens the mode selector at (x, y) and taps the list row at (80, row y).
 choose_mode() {
   click "$1" "$2"
-  sleep 0.8
+  sleep 1.2
   click 80 "$3"
 }
 
@@ -112,9 +130,7 @@ for lang in en ja; do
   # Side by side: the window turns to landscape, the test pattern on the left.
   choose_mode 25 575 "$(row "$lang" portrait 2)"
   if wait_for_line "$log" 'startSmartPhoneCamera QSize(448, 476)' 5; then
-    shoot "$OUT/side-by-side-$lang.png" 640x360
-    convert "$OUT/side-by-side-$lang.png" -crop 320x340+0+0 +repage "$WORK/camera-half.png"
-    [ "$(count_colour "$WORK/camera-half.png" '#c00000')" -gt 5000 ] \
+    shoot_until "$OUT/side-by-side-$lang.png" 640x360 has_pattern \
       || fail "side-by-side-$lang: no test pattern in the camera half"
     click 575 180
     if wait_for_line "$log" 'CapturedPicture.save ".*\.png"' 5; then
@@ -139,8 +155,7 @@ for lang in en ja; do
       fail "phone-camera-$lang: the camera application was not launched"
     fi
   elif wait_for_line "$log" 'PhoneCameraMode.launchPhoneCamera: failed' 5; then
-    shoot "$OUT/phone-camera-fail-$lang.png" 640x360
-    [ "$(count_colour "$OUT/phone-camera-fail-$lang.png" '#ff8a80')" -gt 50 ] \
+    shoot_until "$OUT/phone-camera-fail-$lang.png" 640x360 has_failure_message \
       || fail "phone-camera-fail-$lang: no failure message"
   else
     fail "phone-camera-$lang: no failure shown"
