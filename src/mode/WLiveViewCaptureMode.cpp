@@ -278,7 +278,13 @@ void WLiveViewCaptureMode::resize(qreal width, qreal height)
         return;
     m_width = width;
     m_height = height;
-    // Landscape only: the screen is locked to it while the mode is shown.
+    const QString state
+        = QLatin1String(width < height ? NormalMode::PORTRAIT : NormalMode::LANDSCAPE);
+    if (m_viewState != state) {
+        m_viewState = state;
+        Q_EMIT viewStateChanged();
+    }
+    // The halves follow the screen; the camera keeps running.
     sizeCameraArea();
     updateCameraSizeAndPositions();
 }
