@@ -15,12 +15,6 @@ for tool in Xvfb import convert compare setpriv; do
   command -v "$tool" >/dev/null || { echo "run-gui-test: $tool missing (scripts/deps.sh)"; exit 77; }
 done
 
-display=""
-for n in $(seq 90 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "run-gui-test: no free display"; exit 1; }
-
 # Every child gets a signal of its own when this script dies, however it dies: CTest's
 # time-out kills only this process, and a trap never runs under SIGKILL.
 xvfb="" scenes=""
@@ -35,9 +29,25 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
 # The screen is the phone-sized window, so a screenshot of the screen is one of the window.
-setpriv --pdeathsig KILL Xvfb ":$display" -screen 0 "${SCREEN}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+# Two runs may pick the same free display at once; the X server's lock file, which holds
+# its owner's process id, says which of them got it, and the other tries the next one.
+display=""
+for n in $(seq 90 199); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  setpriv --pdeathsig KILL Xvfb ":$n" -screen 0 "${SCREEN}x24" -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    [ -e "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb" ] \
+      && { display=$n; break; }
+    sleep 0.1
+  done
+  [ -n "$display" ] && break
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  xvfb=""
+done
+[ -n "$display" ] || { echo "run-gui-test: no free display"; exit 1; }
 
 export DISPLAY=":$display"
 # Not exec: this shell stays to stop the display server when the scenes end.
