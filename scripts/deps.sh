@@ -13,6 +13,8 @@ PACKAGES=(
   libgl-dev libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth imagemagick xdotool iproute2 util-linux
+  # Qt Multimedia's GStreamer back end reaches a desktop's camera through these (v4l2src).
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
 missing=()
