@@ -15,6 +15,8 @@ PACKAGES=(
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth imagemagick xdotool iproute2 util-linux
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # Qt Multimedia's GStreamer back end reaches a desktop's camera through these (v4l2src).
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
 missing=()

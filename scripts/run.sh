@@ -5,10 +5,14 @@
 # application ends the simulator.
 #   --watch [SMART_WATCH_MN2|SMART_WATCH_SW2]  also start the desktop smart watch
 #                                              (sorvane-watch) beside the application
+# Other arguments go to the application (--test-camera: a moving test pattern stands in
+# for the phone's own camera).
 set -euo pipefail
 WATCH=""
 if [ "${1:-}" = "--watch" ]; then
-  WATCH=${2:-SMART_WATCH_MN2}
+  shift
+  WATCH=SMART_WATCH_MN2
+  case "${1:-}" in SMART_WATCH_*) WATCH=$1; shift ;; esac
 fi
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -22,15 +26,16 @@ fi
 # The display's socket file reaches into the namespace; a display over TCP does not.
 # The simulator goes with the shell that started it, however that shell ends.
 exec scripts/netns.sh -- bash -c '
-  setpriv --pdeathsig TERM "$1/sim/sorvane-camsim" >/dev/null &
+  build=$1 watchModel=$2; shift 2
+  setpriv --pdeathsig TERM "$build/sim/sorvane-camsim" >/dev/null &
   sim=$!
   trap "kill $sim 2>/dev/null; wait $sim 2>/dev/null" EXIT
   echo "camera simulator: process $sim (kill -USR1 $sim makes the camera leave remote shooting)"
-  if [ -n "$2" ]; then
-    setpriv --pdeathsig TERM "$1/companion/sorvane-watch" --model "$2" &
+  if [ -n "$watchModel" ]; then
+    setpriv --pdeathsig TERM "$build/companion/sorvane-watch" --model "$watchModel" &
     watch=$!
     trap "kill $sim $watch 2>/dev/null; wait $sim $watch 2>/dev/null" EXIT
     echo "smart watch: process $watch"
   fi
-  "$1/src/sorvane"
-' run "$BUILD" "$WATCH"
+  "$build/src/sorvane" "$@"
+' run "$BUILD" "$WATCH" "$@"

@@ -1,7 +1,10 @@
 #include "SorvaneAndroid.h"
 #include "component/ApplicationLifecycle.h"
+#include "component/PhoneCamera.h"
+#include "component/ScreenControl.h"
 #include "view/RootView.h"
 
+#include <QCommandLineParser>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -43,6 +46,16 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QStringLiteral(SORVANE_APP_VERSION));
     applyFontRule(SorvaneAndroid::deviceLanguage());
 
+    // Desktop only: a machine without a camera (CI, the demo) can stand one in.
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption testCamera(
+        QStringLiteral("test-camera"),
+        QStringLiteral("Use a moving test pattern as the phone's camera."));
+    parser.addOption(testCamera);
+    parser.process(application);
+    PhoneCamera::setTestPatternChosen(parser.isSet(testCamera));
+
     SorvaneAndroid app;
     RootView rootView(&app, RootView::defaultModes());
 
@@ -58,6 +71,13 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!window)
         return 1;
+
+    // A desktop window has no sensor to turn it: locking to landscape turns a portrait
+    // window on its side, and freeing the orientation leaves it as it is.
+    QObject::connect(app.screenControl(), &ScreenControl::landscapeLockedChanged, window, [&] {
+        if (app.screenControl()->landscapeLocked() && window->width() < window->height())
+            window->resize(window->height(), window->width());
+    });
 
     ApplicationLifecycle lifecycle(window);
     QObject::connect(&lifecycle, &ApplicationLifecycle::activate, &rootView, &RootView::activate);

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void toast();
     void musicVolume();
     void plainAnswers();
+    void launchCamera_data();
+    void launchCamera();
     void watchStringInPictureOut();
     void lineLimit_data();
     void lineLimit();
@@ -176,7 +178,6 @@ void TestDesktopIntentExtension::musicVolume()
 void TestDesktopIntentExtension::plainAnswers()
 {
     DesktopIntentExtension extension(uniqueServerName());
-    QCOMPARE(extension.call("LaunchCamera", {}), QVariant(false));
     QCOMPARE(extension.call("GetAPILevel", {}), QVariant(0));
     QVERIFY(!extension.call("GetCurrentWifiSSID", {true}).isValid());
     QVERIFY(!extension.call("ToastMakeText", {"t", false}).isValid());
@@ -300,4 +301,40 @@ void TestDesktopIntentExtension::secondInstanceLeavesServerAlone()
 }
 
 QTEST_GUILESS_MAIN(TestDesktopIntentExtension)
+void TestDesktopIntentExtension::launchCamera_data()
+{
+    QTest::addColumn<QString>("installed"); // the camera application on the PATH, or none
+    QTest::newRow("none installed") << QString();
+    QTest::newRow("one installed") << "cheese";
+    QTest::newRow("another installed") << "guvcview";
+}
+
+void TestDesktopIntentExtension::launchCamera()
+{
+    QFETCH(QString, installed);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString started = bin.filePath("started");
+    if (!installed.isEmpty()) {
+        // Stands in for the application: notes that it ran.
+        QFile program(bin.filePath(installed));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\necho \"$0\" > '" + QFile::encodeName(started) + "'\n");
+        program.close();
+        QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    DesktopIntentExtension extension(uniqueServerName());
+    const QVariant result = extension.call("LaunchCamera", {});
+    qputenv("PATH", oldPath);
+    QCOMPARE(result, QVariant(!installed.isEmpty()));
+    if (!installed.isEmpty()) {
+        QTRY_VERIFY(QFileInfo(started).size() > 0);
+        QFile note(started);
+        QVERIFY(note.open(QIODevice::ReadOnly));
+        QCOMPARE(note.readAll().trimmed(), QFile::encodeName(bin.filePath(installed)));
+    }
+}
+
 #include "tst_desktopintentextension.moc"

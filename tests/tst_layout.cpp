@@ -210,7 +210,10 @@ void TestLayout::controlsFitWithoutOverlap()
                                           .arg(language, mode)
                                           .arg(size.width())
                                           .arg(size.height());
-                QVERIFY2(controls.size() >= 3, qPrintable(where + ": no controls found"));
+                // The normal mode has four pickers, three shooting buttons, the display
+                // button, four labels and the root view's three buttons.
+                QVERIFY2(controls.size() >= (mode == QLatin1String("NORMAL") ? 15 : 1),
+                         qPrintable(where + ": controls missing"));
                 const QRectF bounds(0, 0, size.width(), size.height());
                 for (int i = 0; i < controls.size(); ++i) {
                     const Control &a = controls.at(i);

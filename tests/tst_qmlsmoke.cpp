@@ -7,11 +7,15 @@
 #include "cameraremoteapi/example/LiveViewWaitingAnimation.h"
 #include "cameraremoteapi/example/ZoomButton.h"
 #include "component/Alert.h"
+#include "component/CaptureButton.h"
 #include "component/EVButton.h"
 #include "component/MobileShootButton.h"
 #include "component/ModeButton.h"
+#include "mode/LiveViewCaptureMode.h"
 #include "mode/NormalMode.h"
 #include "mode/SmartWatchMode.h"
+#include "mode/PhoneCameraMode.h"
+#include "mode/WLiveViewCaptureMode.h"
 #include "view/RootView.h"
 
 #include <QDirIterator>
@@ -126,6 +130,14 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"portrait", true}};
     if (name == QLatin1String("ShootButtonSkin"))
         return {{"shootButton", object(new MobileShootButton(app, owner))}};
+    if (name == QLatin1String("LiveViewCaptureModeScreen"))
+        return {{"mode", object(new LiveViewCaptureMode(app, owner))}};
+    if (name == QLatin1String("WLiveViewCaptureModeScreen"))
+        return {{"mode", object(new WLiveViewCaptureMode(app, owner))}};
+    if (name == QLatin1String("PhoneCameraModeScreen"))
+        return {{"mode", object(new PhoneCameraMode(app, owner))}};
+    if (name == QLatin1String("CaptureButtonSkin"))
+        return {{"captureButton", object(new CaptureButton(owner))}};
     if (name == QLatin1String("ZoomButtonSkin"))
         return {{"zoomButton", object(new ZoomButton(app, owner))}};
     if (name == QLatin1String("DefaultButtonSkin") || name == QLatin1String("GridButtonSkin"))

@@ -3,10 +3,9 @@
 #include "SorvaneAndroid.h"
 #include "UiLogging.h"
 #include "component/I18n.h"
+#include "component/PhoneCamera.h"
 #include "event/ModeEvent.h"
 
-#include <QCameraDevice>
-#include <QMediaDevices>
 #include <QVariantMap>
 #include <algorithm>
 
@@ -55,7 +54,7 @@ ModeButton::buildList(const std::function<bool(const QString &)> &isApiSupported
 
 bool ModeButton::phoneOffersCamera()
 {
-    return !QMediaDevices::videoInputs().isEmpty();
+    return PhoneCamera::isSupported();
 }
 
 QVariantList ModeButton::list() const

@@ -19,8 +19,11 @@
 #include "component/Toast.h"
 #include "event/ModeEvent.h"
 #include "event/VolumeButtonEvent.h"
+#include "mode/LiveViewCaptureMode.h"
 #include "mode/NormalMode.h"
 #include "mode/SmartWatchMode.h"
+#include "mode/PhoneCameraMode.h"
+#include "mode/WLiveViewCaptureMode.h"
 
 #include <QLocale>
 #include <QMetaMethod>
@@ -132,6 +135,17 @@ RootView::ModeFactories RootView::defaultModes()
         {QLatin1String(ModeEvent::SMART_WATCH),
          {[](SorvaneAndroid *app, QObject *parent) { return new SmartWatchMode(app, parent); },
           QUrl(QStringLiteral("qrc:/Sorvane/mode/SmartWatchModeScreen.qml"))}},
+        {QLatin1String(ModeEvent::LIVEVIEW_CAPTURE),
+         {[](SorvaneAndroid *app, QObject *parent) { return new LiveViewCaptureMode(app, parent); },
+          QUrl(QStringLiteral("qrc:/Sorvane/mode/LiveViewCaptureModeScreen.qml"))}},
+        {QLatin1String(ModeEvent::W_LIVEVIEW_CAPTURE),
+         {[](SorvaneAndroid *app, QObject *parent) {
+              return new WLiveViewCaptureMode(app, parent);
+          },
+          QUrl(QStringLiteral("qrc:/Sorvane/mode/WLiveViewCaptureModeScreen.qml"))}},
+        {QLatin1String(ModeEvent::PHONE_CAMERA),
+         {[](SorvaneAndroid *app, QObject *parent) { return new PhoneCameraMode(app, parent); },
+          QUrl(QStringLiteral("qrc:/Sorvane/mode/PhoneCameraModeScreen.qml"))}},
     };
 }
 
@@ -243,6 +257,8 @@ QObject *RootView::createMode(const QString &state)
     m_modes.insert(state, mode);
     connectIfPresent(mode, "alertRequested(QString,bool)", this, "showAlert(QString,bool)");
     connectIfPresent(mode, "showHidePartsRequested(bool)", this, "onShowHideParts(bool)");
+    connectIfPresent(mode, "rotateButtonPositionRequested(QPointF)", this,
+                     "setRotateButtonPosition(QPointF)");
     setPropertyIfPresent(mode, "liveView", m_liveView);
     setPropertyIfPresent(mode, "modeButton", m_modeButton);
     setPropertyIfPresent(mode, "cameraSprite", m_cameraSprite);

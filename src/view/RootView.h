@@ -135,7 +135,6 @@ public:
     bool modeButtonShown() const;
     bool partsHidden() const { return m_partsHidden; }
     QPointF rotateButtonPosition() const { return m_rotateButtonPosition; }
-    void setRotateButtonPosition(const QPointF &position);
     bool cameraNotAnswering() const { return m_cameraNotAnswering; }
     int zoomPosition() const { return m_zoomPosition; }
     bool zoomBarShown() const { return m_zoomBarHide.isActive(); }
@@ -143,6 +142,7 @@ public:
     QString reconnectLabel() const;
 
 public Q_SLOTS:
+    void setRotateButtonPosition(const QPointF &position);
     void onModeSelected(const QString &mode);
     void activate();
     void deactivate();

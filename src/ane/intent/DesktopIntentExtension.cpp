@@ -11,6 +11,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -79,11 +80,14 @@ QVariant DesktopIntentExtension::call(const QString &function, const QVariantLis
         if (startBroadcastServer())
             broadcastBitmap(arguments.value(0).value<QImage>(), arguments.value(1).toString());
     } else if (function == QLatin1String("MediaScannerConnectionScanFile")) {
+        // No media library here: the request is recorded, nothing else.
+        qCDebug(lcBridge) << "DesktopIntentExtension.MediaScannerConnectionScanFile"
+                          << arguments.value(0).toString() << arguments.value(1).toString();
         Q_EMIT scanRequested(arguments.value(0).toString(), arguments.value(1).toString());
     } else if (function == QLatin1String("ChangeStreamMusicVolume")) {
         return changeMusicVolume(arguments.value(0).toBool());
     } else if (function == QLatin1String("LaunchCamera")) {
-        return false; // no camera application to start here
+        return launchCamera();
     } else if (function == QLatin1String("IsWifiEnabled")) {
         return isWifiEnabled();
     } else if (function == QLatin1String("IsAirplaneModeOn")
@@ -96,6 +100,21 @@ QVariant DesktopIntentExtension::call(const QString &function, const QVariantLis
         qCWarning(lcBridge) << "DesktopIntentExtension: unknown function" << function;
     }
     return QVariant();
+}
+
+bool DesktopIntentExtension::launchCamera()
+{
+    // Only these fixed names, looked up on the PATH, started without arguments.
+    for (const char *name : CAMERA_APPLICATIONS) {
+        const QString program = QStandardPaths::findExecutable(QLatin1String(name));
+        if (program.isEmpty())
+            continue;
+        const bool started = QProcess::startDetached(program, {});
+        qCDebug(lcBridge) << "DesktopIntentExtension.LaunchCamera" << program << started;
+        return started;
+    }
+    qCDebug(lcBridge) << "DesktopIntentExtension.LaunchCamera: no camera application found";
+    return false;
 }
 
 QString DesktopIntentExtension::broadcastServerPath() const

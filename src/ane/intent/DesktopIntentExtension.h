@@ -17,8 +17,11 @@ class QLocalSocket;
 //
 // Broadcasts, for a smart-watch companion on the same machine: a local socket at
 // <runtime folder>/<serverName> that only the same user can open (receivers "holding the
-// permission" are exactly its clients). It starts with the first broadcast call. Every
-// message is one line of compact UTF-8 JSON ended by "\n":
+// permission" are exactly its clients).
+//
+// "LaunchCamera" starts the first of CAMERA_APPLICATIONS found on the PATH, detached, and
+// returns whether it started; false when none is installed. It starts with the first broadcast
+// call. Every message is one line of compact UTF-8 JSON ended by "\n":
 //   client -> application: {"action": "<action>", "extras": {"<name>": "<text>", ...}}
 //   application -> every client: {"action": "<action>", "width": <int>, "height": <int>,
 //                                 "png": "<the picture as PNG, base64>"}
@@ -41,6 +44,8 @@ public:
     // Each client may hold MAX_PENDING_BYTES; more clients than a desk has watches are
     // turned away, so connecting many cannot grow the memory.
     static constexpr int MAX_CLIENTS = 8;
+    static constexpr const char *CAMERA_APPLICATIONS[]
+        = {"snapshot", "cheese", "kamoso", "guvcview", "webcamoid"};
 
     explicit DesktopIntentExtension(const QString &serverName
                                     = QLatin1String(BROADCAST_SERVER_NAME),
@@ -68,6 +73,7 @@ private:
     void setVolumeKeyListener();
     void registerStringReceiver(const QVariantList &arguments);
     bool changeMusicVolume(bool raise);
+    bool launchCamera();
     bool startBroadcastServer();
     void acceptClients();
     void readClient(QLocalSocket *client);

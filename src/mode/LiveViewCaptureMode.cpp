@@ -1,0 +1,82 @@
+#include "LiveViewCaptureMode.h"
+
+#include "CapturedPicture.h"
+#include "UiLogging.h"
+#include "cameraremoteapi/example/LiveView.h"
+#include "cameraremoteapi/example/ZoomButton.h"
+#include "component/CaptureButton.h"
+#include "component/I18n.h"
+#include "event/VolumeButtonEvent.h"
+#include "mode/NormalMode.h"
+
+LiveViewCaptureMode::LiveViewCaptureMode(SorvaneAndroid *app, QObject *parent)
+    : QObject(parent)
+    , m_captureButton(new CaptureButton(this))
+    , m_zoomInButton(new ZoomButton(app, this))
+    , m_zoomOutButton(new ZoomButton(app, this))
+    , m_viewState(QLatin1String(NormalMode::PORTRAIT))
+{
+    m_zoomOutButton->setZoomDirectionIsIn(false);
+    m_captureTimer.setSingleShot(true);
+    m_captureTimer.setInterval(CAPTURE_DELAY_MS);
+    connect(&m_captureTimer, &QTimer::timeout, this, &LiveViewCaptureMode::onCaptureTimer);
+    connect(m_captureButton, &CaptureButton::tapped, this,
+            &LiveViewCaptureMode::onCaptureButtonTapped);
+}
+
+QString LiveViewCaptureMode::modeName() const
+{
+    return I18n::text(QStringLiteral("LIVEVIEW_CAPTURE"));
+}
+
+void LiveViewCaptureMode::setLiveView(LiveView *liveView)
+{
+    if (m_liveView == liveView)
+        return;
+    m_liveView = liveView;
+    Q_EMIT liveViewChanged();
+}
+
+void LiveViewCaptureMode::enableShootButton()
+{
+    qCDebug(lcMode) << "LiveViewCaptureMode.enableShootButton";
+    // A capture under way keeps the button until it has saved.
+    if (!m_captureTimer.isActive())
+        m_captureButton->setEnabled(true);
+}
+
+void LiveViewCaptureMode::onVolumeButtonEvent(const QString &type)
+{
+    if (type != QLatin1String(VolumeButtonEvent::VOLUME_UP_BUTTON_DOWN))
+        return;
+    qCDebug(lcMode) << "LiveViewCaptureMode.onVolumeUpButtonDown";
+    m_captureButton->click();
+}
+
+void LiveViewCaptureMode::onCaptureButtonTapped()
+{
+    qCDebug(lcMode) << "LiveViewCaptureMode.onCaptureButtonTapped";
+    m_captureButton->setEnabled(false);
+    m_captureTimer.start();
+}
+
+void LiveViewCaptureMode::onCaptureTimer()
+{
+    // A copy: the buffer is refilled by the next packet.
+    const QByteArray jpeg = m_liveView ? QByteArray(m_liveView->getJpegByteArray()) : QByteArray();
+    const std::optional<QString> file = CapturedPicture::save(jpeg, true);
+    m_captureButton->setEnabled(true);
+    Q_EMIT captureFinished(file.value_or(QString()));
+}
+
+void LiveViewCaptureMode::resize(qreal width, qreal height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const QString state
+        = QLatin1String(width < height ? NormalMode::PORTRAIT : NormalMode::LANDSCAPE);
+    if (m_viewState == state)
+        return;
+    m_viewState = state;
+    Q_EMIT viewStateChanged();
+}

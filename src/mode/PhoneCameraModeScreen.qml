@@ -1,0 +1,31 @@
+import QtQuick
+import Sorvane
+
+// The hand-over to the phone's camera application: one message, centred, with an inner
+// margin of 4; "launching" while it starts, "fail" when it could not be started.
+Item {
+    id: screen
+
+    required property PhoneCameraMode mode
+
+    state: mode.viewState
+
+    Text {
+        id: message
+        anchors.fill: parent
+        padding: 4
+        text: screen.mode.message
+        color: screen.state === "fail" ? "#ff8a80" : "#ffffff"
+        font.pixelSize: 18
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    states: [
+        State { name: "launching" },
+        State { name: "fail" }
+    ]
+}
