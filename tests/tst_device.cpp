@@ -150,6 +150,8 @@ private Q_SLOTS:
     void initTestCase();
     void catalogue_data();
     void catalogue();
+    void droppedBeforeAnswer_data();
+    void droppedBeforeAnswer();
     void simulatorOutcome_data();
     void simulatorOutcome();
     void answerBody_data();
@@ -202,6 +204,53 @@ void TestDevice::catalogue()
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(parsed.object().keys().size(), 4);
     QVERIFY(!spy.wait(300)); // one request, one outcome
+}
+
+void TestDevice::droppedBeforeAnswer_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("once");
+    for (const CatalogueCall &entry : ::catalogue()) {
+        const QString key = QString::fromLatin1(entry.key);
+        // Calls that act on the camera; reads and the live view's own calls may be resent.
+        const bool once = key.startsWith(QLatin1String("set"))
+            || key.startsWith(QLatin1String("act")) || key.startsWith(QLatin1String("cancel"));
+        const QString method = QJsonDocument::fromJson(entry.body)
+                                   .object()
+                                   .value(QLatin1String("method"))
+                                   .toString();
+        QTest::newRow(entry.row) << entry.call << key << method << once;
+    }
+}
+
+// A connection dropped before the first answer byte: Qt's client resends such a request
+// by itself, which for a picture would be a second picture.
+void TestDevice::droppedBeforeAnswer()
+{
+    QFETCH(Call, call);
+    QFETCH(QString, key);
+    QFETCH(QString, method);
+    QFETCH(bool, once);
+    auto sim = startSimulator();
+    auto device = deviceFor(*sim);
+    QVERIFY(device);
+    sim->setApiFault(method, ApiFault {ApiFault::Kind::DropBeforeAnswer});
+    QSignalSpy spy(device.get(), &Device::apiCallEvent);
+
+    call(*device);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
+    QVERIFY(!spy.wait(300));
+    const QList<ApiCallEvent> events = eventsOf(spy, key);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.at(0).success, false);
+    QVERIFY(!events.at(0).json);
+    const qsizetype received = sim->apiRequests(method).size();
+    if (once)
+        QCOMPARE(received, 1);
+    else
+        QVERIFY2(received > 1, "the fault no longer makes the client resend");
 }
 
 void TestDevice::simulatorOutcome_data()

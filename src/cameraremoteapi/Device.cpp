@@ -123,7 +123,7 @@ QByteArray Device::requestBody(const QString &method, const QString &paramsJson)
 }
 
 ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const QString &paramsJson,
-                              int timeout)
+                              int timeout, Delivery delivery)
 {
     qCDebug(lcDevice).noquote() << "Device.callApi : " + key;
     if (m_forceStopped) {
@@ -146,7 +146,9 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
     // Qt would pick this same type itself, with a warning on every request.
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply = networkAccessManager()->post(request, requestBody(method, paramsJson));
+    const QByteArray body = requestBody(method, paramsJson);
+    QNetworkReply *reply = delivery == Delivery::Once ? postOnce(request, body)
+                                                      : networkAccessManager()->post(request, body);
     auto *loader = new ApiUrlLoader(reply, key, this);
     connect(loader, &ApiUrlLoader::complete, this, &Device::onUrlLoadComplete);
     connect(loader, &ApiUrlLoader::ioError, this, &Device::onUrlLoadIOError);
@@ -342,27 +344,29 @@ void Device::onGetEvent(const ApiCallEvent &event)
 
 // --- catalogue -----------------------------------------------------------------------
 
-#define DEVICE_CALL(name, method, params, timeout)                                                 \
+#define DEVICE_CALL(name, method, params, timeout, delivery)                                       \
     void Device::name()                                                                            \
     {                                                                                              \
         qCDebug(lcDevice) << "Device." #name;                                                      \
-        callApi(QStringLiteral(#name), QStringLiteral(method), QStringLiteral(params), timeout);   \
+        callApi(QStringLiteral(#name), QStringLiteral(method), QStringLiteral(params), timeout,    \
+                Delivery::delivery);                                                               \
     }
 
-DEVICE_CALL(setShootModeToStill, "setShootMode", "[\"still\"]", DEFAULT_TIMEOUT)
-DEVICE_CALL(setShootModeToMovie, "setShootMode", "[\"movie\"]", DEFAULT_TIMEOUT)
-DEVICE_CALL(actTakePicture, "actTakePicture", "[]", DEFAULT_TIMEOUT)
-DEVICE_CALL(awaitTakePicture, "awaitTakePicture", "[]", DEFAULT_TIMEOUT)
-DEVICE_CALL(startLiveview, "startLiveview", "[]", LIVEVIEW_START_TIMEOUT)
-DEVICE_CALL(stopLiveview, "stopLiveview", "[]", DEFAULT_TIMEOUT)
-DEVICE_CALL(actZoomInStart, "actZoom", "[\"in\",\"start\"]", ZOOM_TIMEOUT)
-DEVICE_CALL(actZoomInStop, "actZoom", "[\"in\",\"stop\"]", ZOOM_TIMEOUT)
-DEVICE_CALL(actZoomOutStart, "actZoom", "[\"out\",\"start\"]", ZOOM_TIMEOUT)
-DEVICE_CALL(actZoomOutStop, "actZoom", "[\"out\",\"stop\"]", ZOOM_TIMEOUT)
-DEVICE_CALL(actZoomIn1Shot, "actZoom", "[\"in\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT)
-DEVICE_CALL(actZoomOut1Shot, "actZoom", "[\"out\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT)
-DEVICE_CALL(actHalfPressShutter, "actHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT)
-DEVICE_CALL(cancelHalfPressShutter, "cancelHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT)
+DEVICE_CALL(setShootModeToStill, "setShootMode", "[\"still\"]", DEFAULT_TIMEOUT, Once)
+DEVICE_CALL(setShootModeToMovie, "setShootMode", "[\"movie\"]", DEFAULT_TIMEOUT, Once)
+DEVICE_CALL(actTakePicture, "actTakePicture", "[]", DEFAULT_TIMEOUT, Once)
+DEVICE_CALL(awaitTakePicture, "awaitTakePicture", "[]", DEFAULT_TIMEOUT, Resendable)
+DEVICE_CALL(startLiveview, "startLiveview", "[]", LIVEVIEW_START_TIMEOUT, Resendable)
+DEVICE_CALL(stopLiveview, "stopLiveview", "[]", DEFAULT_TIMEOUT, Resendable)
+DEVICE_CALL(actZoomInStart, "actZoom", "[\"in\",\"start\"]", ZOOM_TIMEOUT, Once)
+DEVICE_CALL(actZoomInStop, "actZoom", "[\"in\",\"stop\"]", ZOOM_TIMEOUT, Once)
+DEVICE_CALL(actZoomOutStart, "actZoom", "[\"out\",\"start\"]", ZOOM_TIMEOUT, Once)
+DEVICE_CALL(actZoomOutStop, "actZoom", "[\"out\",\"stop\"]", ZOOM_TIMEOUT, Once)
+DEVICE_CALL(actZoomIn1Shot, "actZoom", "[\"in\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT, Once)
+DEVICE_CALL(actZoomOut1Shot, "actZoom", "[\"out\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT, Once)
+DEVICE_CALL(actHalfPressShutter, "actHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT, Once)
+DEVICE_CALL(cancelHalfPressShutter, "cancelHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT,
+            Once)
 #undef DEVICE_CALL
 
 void Device::setTouchAFPosition(double x, double y)
@@ -372,13 +376,13 @@ void Device::setTouchAFPosition(double x, double y)
             QStringLiteral("setTouchAFPosition"),
             QLatin1Char('[') + DeviceStatus::numberText(x) + QLatin1Char(',')
                 + DeviceStatus::numberText(y) + QLatin1Char(']'),
-            SET_TOUCH_AF_POSITION_TIMEOUT);
+            SET_TOUCH_AF_POSITION_TIMEOUT, Delivery::Once);
 }
 
-void Device::callSetting(const char *key, const QString &paramsJson)
+void Device::callSetting(const char *key, const QString &paramsJson, Delivery delivery)
 {
     qCDebug(lcDevice).noquote() << QStringLiteral("Device.") + QLatin1String(key);
-    callApi(QLatin1String(key), QLatin1String(key), paramsJson, DEFAULT_TIMEOUT);
+    callApi(QLatin1String(key), QLatin1String(key), paramsJson, DEFAULT_TIMEOUT, delivery);
 }
 
 #define DEVICE_SETTING(Name, KEY)                                                                  \
@@ -395,7 +399,7 @@ void Device::callSetting(const char *key, const QString &paramsJson)
     DEVICE_SETTING(Name, KEY)                                                                      \
     void Device::set##Name(const QString &value)                                                   \
     {                                                                                              \
-        callSetting(ApiCallEvent::SET_##KEY, stringParams(value));                                 \
+        callSetting(ApiCallEvent::SET_##KEY, stringParams(value), Delivery::Once);                 \
     }
 
 DEVICE_TEXT_SETTING(SelfTimer, SELF_TIMER)
@@ -420,7 +424,7 @@ void Device::setExposureCompensation(const QString &value)
     const QString params = number.match(value).hasMatch()
         ? QLatin1Char('[') + value + QLatin1Char(']')
         : stringParams(value);
-    callSetting(ApiCallEvent::SET_EXPOSURE_COMPENSATION, params);
+    callSetting(ApiCallEvent::SET_EXPOSURE_COMPENSATION, params, Delivery::Once);
 }
 
 void Device::setWhiteBalance(const QString &mode, bool colorTemperatureEnabled,
@@ -429,5 +433,6 @@ void Device::setWhiteBalance(const QString &mode, bool colorTemperatureEnabled,
     callSetting(ApiCallEvent::SET_WHITE_BALANCE,
                 QLatin1Char('[') + jsonString(mode) + QLatin1Char(',')
                     + (colorTemperatureEnabled ? QStringLiteral("true") : QStringLiteral("false"))
-                    + QLatin1Char(',') + QString::number(colorTemperature) + QLatin1Char(']'));
+                    + QLatin1Char(',') + QString::number(colorTemperature) + QLatin1Char(']'),
+                Delivery::Once);
 }

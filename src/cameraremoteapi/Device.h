@@ -118,9 +118,15 @@ Q_SIGNALS:
     void needToInitialize();
 
 private:
+    // Calls made for the user act on the camera: a second delivery would be a second
+    // picture or step. They go on the wire once; a dropped connection is their failure.
+    // Reads and the background chain may be resent by the HTTP client.
+    enum class Delivery { Resendable, Once };
+
     ApiUrlLoader *callApi(const QString &key, const QString &method, const QString &paramsJson,
-                          int timeout);
-    void callSetting(const char *key, const QString &paramsJson = QStringLiteral("[]"));
+                          int timeout, Delivery delivery = Delivery::Resendable);
+    void callSetting(const char *key, const QString &paramsJson = QStringLiteral("[]"),
+                     Delivery delivery = Delivery::Resendable);
     void onUrlLoadComplete(ApiUrlLoader *loader, const QByteArray &body);
     void onUrlLoadIOError(ApiUrlLoader *loader, const QString &message);
     void dispatch(const ApiCallEvent &event);
