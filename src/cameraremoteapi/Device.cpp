@@ -47,7 +47,7 @@ Device::Device(const DeviceDescription &description, QObject *parent)
     , m_description(description)
 {
     for (QTimer *timer : {&m_getMethodTypesAllRetryTimer, &m_getEventSnapshotRetryTimer,
-                          &m_startRecModeRetryTimer, &m_getEventRetryTimer})
+                          &m_startRecModeRetryTimer, &m_getEventRetryTimer, &m_pollSpacingTimer})
         timer->setSingleShot(true);
     m_getMethodTypesAllRetryTimer.setInterval(GET_METHOD_TYPES_ALL_RETRY_TIME);
     m_getEventSnapshotRetryTimer.setInterval(GET_EVENT_SNAPSHOT_RETRY_TIME);
@@ -75,6 +75,12 @@ Device::Device(const DeviceDescription &description, QObject *parent)
         if (m_forceStopped)
             return forceStop();
         startPolling();
+    });
+    m_pollSpacingTimer.setSingleShot(true);
+    connect(&m_pollSpacingTimer, &QTimer::timeout, this, [this] {
+        if (m_forceStopped)
+            return forceStop();
+        getEvent();
     });
 }
 
@@ -215,6 +221,7 @@ void Device::forceStop()
     m_getEventSnapshotRetryTimer.stop();
     m_startRecModeRetryTimer.stop();
     m_getEventRetryTimer.stop();
+    m_pollSpacingTimer.stop();
     // Its answer would be dropped anyway; hanging up frees the camera's one poll slot.
     if (m_pollLoader) {
         m_pollLoader->deleteLater();
@@ -254,6 +261,7 @@ void Device::startRecMode()
 
 void Device::getEvent()
 {
+    m_pollSent.start();
     m_pollLoader = callApi(QLatin1String(ApiCallEvent::GET_EVENT), QStringLiteral("getEvent"),
                            QStringLiteral("[true]"), NO_TIMEOUT);
 }
@@ -339,7 +347,11 @@ void Device::onGetEvent(const ApiCallEvent &event)
         Q_EMIT needToInitialize();
         return;
     }
-    getEvent();
+    const qint64 early = MIN_POLL_SPACING - m_pollSent.elapsed();
+    if (early > 0)
+        m_pollSpacingTimer.start(int(early));
+    else
+        getEvent();
 }
 
 // --- catalogue -----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "cameraremoteapi/SupportedApi.h"
 #include "cameraremoteapi/event/ApiCallEvent.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -18,6 +19,9 @@ class ApiUrlLoader;
 //   created --init--> initialising --(methods, snapshot[, startRecMode])--> polling
 //   polling --answer lists startRecMode--> needs initialising (no more polls)
 //   any --forceStop--> force-stopped (nothing sent, nothing reported) --init--> ...
+//
+// A poll answered sooner than MIN_POLL_SPACING after it was sent is followed by the next
+// one only when that spacing is up.
 //
 // Each failed initialisation step, and each failed poll, is repeated after 500 ms
 // for as long as it fails. Outcomes are reported by apiCallEvent() in the order the
@@ -37,6 +41,10 @@ public:
     static constexpr int GET_EVENT_SNAPSHOT_RETRY_TIME = 500;
     static constexpr int START_REC_MODE_RETRY_TIME = 500;
     static constexpr int GET_EVENT_RETRY_TIME = 500;
+    // A camera holds a poll until something changes; a peer that answers at once would
+    // otherwise drive an endless request loop. Successive polls leave at least this far
+    // apart, which a holding camera never notices.
+    static constexpr int MIN_POLL_SPACING = 100;
     static constexpr const char *SERVICE_TYPE_CAMERA = DeviceDescription::SERVICE_TYPE_CAMERA;
 
     using Handler = std::function<void(const ApiCallEvent &)>;
@@ -155,6 +163,8 @@ private:
     QTimer m_getEventSnapshotRetryTimer;
     QTimer m_startRecModeRetryTimer;
     QTimer m_getEventRetryTimer;
+    QTimer m_pollSpacingTimer;
+    QElapsedTimer m_pollSent;
     // The pending long poll. A camera holds one poll per client and refuses a second
     // (40402), so a stopped Device hangs up its poll instead of leaving it to block the
     // next Device's polling for as long as the camera holds it.
