@@ -62,6 +62,7 @@ private Q_SLOTS:
     void streamEndRestarts_data();
     void streamEndRestarts();
     void streamThatNeverDeliversIsPaced();
+    void streamThatFailsAfterOnePacketIsPaced();
     void stalledStreamRestartsFromFirstByte_data();
     void stalledStreamRestartsFromFirstByte();
     void streamWithoutFirstDataRestarts();
@@ -257,6 +258,27 @@ void TestLiveViewDisplay::streamThatNeverDeliversIsPaced()
     const qint64 clearedAt = nowMs();
     m_camera->sim.setStreamFault(StreamFault());
     QVERIFY(QTest::qWaitFor([&] { return m_status.oks(clearedAt) > 0; }, 5000));
+}
+
+void TestLiveViewDisplay::streamThatFailsAfterOnePacketIsPaced()
+{
+    // Every new stream gives one whole picture and ends: the first end restarts at once,
+    // the ones after it about once a second.
+    QVERIFY(startStreaming());
+    const qint64 faultAt = nowMs();
+    m_camera->sim.setStreamFault(streamFault(StreamFault::Kind::OrderlyEnd));
+    QTest::qWait(3500);
+    int starts = 0;
+    for (const auto &[name, ms] : m_camera->liveViewTraffic())
+        starts += name == QLatin1String("startLiveview") && ms >= faultAt;
+    QVERIFY2(starts >= 2 && starts <= 6, qPrintable(QString::number(starts)));
+    const auto firstStop = m_camera->firstTraffic(QStringLiteral("stopLiveview"), faultAt);
+    QVERIFY(firstStop);
+    QVERIFY2(*firstStop - faultAt < 1000, "the first restart came late");
+
+    const qint64 clearedAt = nowMs();
+    m_camera->sim.setStreamFault(StreamFault());
+    QVERIFY(QTest::qWaitFor([&] { return m_status.oks(clearedAt + 1500) > 5; }, 8000));
 }
 
 void TestLiveViewDisplay::stalledStreamRestartsFromFirstByte_data()

@@ -56,6 +56,15 @@ LiveViewDisplay::LiveViewDisplay(QObject *parent)
     });
 
     connect(&m_jpegRefreshTimer, &QTimer::timeout, this, &LiveViewDisplay::onJpegRefresh);
+
+    m_packetDeadlineTimer.setSingleShot(true);
+    m_packetDeadlineTimer.setInterval(LIVE_VIEW_PACKET_DEADLINE);
+    connect(&m_packetDeadlineTimer, &QTimer::timeout, this, [this] {
+        qCDebug(lcLiveView) << "LiveViewDisplay.onPacketDeadline";
+        if (m_forceStopped)
+            return forceStop();
+        restart();
+    });
 }
 
 // Going away tells the camera nothing: the application may be shutting down.
@@ -128,6 +137,8 @@ void LiveViewDisplay::openStream(const QUrl &url)
     connect(reply, &QNetworkReply::finished, this, &LiveViewDisplay::onStreamFinished);
     if (!m_liveViewStreamForceTimeoutTimer.isActive())
         m_liveViewStreamForceTimeoutTimer.start();
+    m_streamOpened.start();
+    m_packetDeadlineTimer.start();
 }
 
 void LiveViewDisplay::onStreamFinished()
@@ -204,6 +215,7 @@ bool LiveViewDisplay::takeStep(QIODevice *stream)
         if (available < m_paddingSize)
             return false;
         stream->skip(m_paddingSize);
+        m_packetDeadlineTimer.start();
         if (!m_jpegRefreshTimer.isActive()) {
             m_jpegRefreshTimer.setInterval(m_refreshInterval);
             m_jpegRefreshTimer.start();
@@ -220,9 +232,14 @@ void LiveViewDisplay::restart()
     // from its first byte) will most likely fail again at once; restarting without a
     // pause would flood the camera with requests for as long as that lasts.
     // The refresh timer runs from a stream's first whole packet until the next stop.
+    // A peer that sends a packet and then fails, again and again, is paced the same way
+    // from its second quick failure on; one glitch of a good stream restarts at once.
     const bool fruitless = !m_jpegRefreshTimer.isActive();
+    const bool quick
+        = m_streamOpened.isValid() && m_streamOpened.elapsed() < LIVE_VIEW_QUICK_FAILURE_TIME;
+    m_quickFailures = fruitless || quick ? m_quickFailures + 1 : 0;
     stop();
-    if (fruitless) {
+    if (fruitless || m_quickFailures >= 2) {
         m_liveViewResponseStatusBadLimitTimer.start();
         m_liveViewStartRetryTimer.start();
         return;
@@ -236,6 +253,8 @@ void LiveViewDisplay::stop()
     m_liveViewStartRetryTimer.stop();
     m_liveViewResponseStatusBadLimitTimer.stop();
     m_jpegRefreshTimer.stop();
+    m_packetDeadlineTimer.stop();
+    m_streamOpened.invalidate();
     disconnect(m_startLiveviewListening);
     m_startLiveviewListening = {};
     closeStream();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineF>
 #include <QObject>
@@ -25,7 +26,8 @@ class QNetworkReply;
 //   opening --no byte for 6000 ms--> restart       streaming --> restart on: transport
 //   error, 5000 ms without data, end of stream, bad common or payload header
 //   restart = Stop (stopLiveview sent) then at once Start; after a stream that gave
-//   no whole packet, Start waits 1000 ms as after a failed start
+//   no whole packet, or after the second quick failure in a row, Start waits 1000 ms as
+//   after a failed start; an open stream without a whole packet for 10 s restarts too
 //   any --forceStop--> idle: nothing sent, the display blank, every late handler only
 //   repeats the stop; init + startLiveView leave it
 //
@@ -42,6 +44,14 @@ public:
     static constexpr int LIVE_VIEW_STREAM_TIMEOUT = 5000;
     static constexpr int LIVE_VIEW_STREAM_FORCE_TIMEOUT_TIME = 6000;
     static constexpr int LIVE_VIEW_START_RETRY_TIME = 1000;
+    // A stream that fails sooner than this after it was opened failed quickly; the second
+    // quick failure in a row, and every one after it, waits LIVE_VIEW_START_RETRY_TIME
+    // before the next start, so a peer that sends one packet and then fails cannot drive
+    // a stop/start storm.
+    static constexpr int LIVE_VIEW_QUICK_FAILURE_TIME = 3000;
+    // An open stream must complete a packet this often; bytes that only drip in keep the
+    // idle time-out quiet, but they are no live view.
+    static constexpr int LIVE_VIEW_PACKET_DEADLINE = 10000;
     static constexpr int COMMON_HEADER_SIZE = 8;
     static constexpr int PAYLOAD_HEADER_SIZE = 128;
 
@@ -139,6 +149,9 @@ private:
     QTimer m_liveViewStartRetryTimer;
     QTimer m_liveViewStreamForceTimeoutTimer;
     QTimer m_jpegRefreshTimer;
+    QTimer m_packetDeadlineTimer;
+    QElapsedTimer m_streamOpened;
+    int m_quickFailures = 0;
 
     std::array<Layer, 3> m_layers;
     // Bumped whenever a layer is given new bytes; read by the decoder to skip stale work.
