@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QThread>
 #include <QtTest>
 
 using camsim::ApiFault;
@@ -63,6 +65,10 @@ private Q_SLOTS:
     void streamEndRestarts();
     void streamThatNeverDeliversIsPaced();
     void streamThatFailsAfterOnePacketIsPaced();
+    void slowDecodeHoldsBackOnePicture();
+    void quitDoesNotWaitForAHungDecode();
+    void decodeJpeg_data();
+    void decodeJpeg();
     void stalledStreamRestartsFromFirstByte_data();
     void stalledStreamRestartsFromFirstByte();
     void streamWithoutFirstDataRestarts();
@@ -279,6 +285,93 @@ void TestLiveViewDisplay::streamThatFailsAfterOnePacketIsPaced()
     const qint64 clearedAt = nowMs();
     m_camera->sim.setStreamFault(StreamFault());
     QVERIFY(QTest::qWaitFor([&] { return m_status.oks(clearedAt + 1500) > 5; }, 8000));
+}
+
+// While one picture decodes slowly, the ticks behind it do not queue up: the picture
+// decoded next is the newest one, not one that waited for a second.
+void TestLiveViewDisplay::slowDecodeHoldsBackOnePicture()
+{
+    std::atomic<bool> release {false};
+    QMutex mutex;
+    QList<qint64> frames; // the stamps of the pictures the decoder was given
+    m_display->setDecoder([&](const QByteArray &jpeg, const std::atomic<bool> &cancelled) {
+        const auto stamp = camsim::CameraSimulator::readFrameStamp(jpeg);
+        {
+            QMutexLocker locker(&mutex);
+            frames.append(stamp ? stamp->frameNumber : -1);
+        }
+        while (!release.load() && !cancelled.load())
+            QThread::msleep(2);
+        return LiveViewDisplay::decodeJpeg(jpeg, cancelled);
+    });
+    const auto decoded = [&] {
+        QMutexLocker locker(&mutex);
+        return frames;
+    };
+    QVERIFY(startStreaming());
+    QTRY_COMPARE(decoded().size(), 1);
+    QTest::qWait(1000); // ten ticks behind the hung decode
+    QCOMPARE(decoded().size(), 1);
+    const auto newest = camsim::CameraSimulator::readFrameStamp(m_display->getJpegByteArray());
+    QVERIFY(newest);
+    release = true;
+    QTRY_VERIFY(decoded().size() >= 2);
+    const qint64 behind = qint64(newest->frameNumber) - decoded().at(1);
+    QVERIFY2(behind <= 4, qPrintable(QStringLiteral("%1 frames behind").arg(behind)));
+    QTRY_VERIFY(m_display->visibleLayer() >= 0);
+}
+
+// Going away cancels a decode that would never end by itself; without that, this test
+// hangs until its time-out.
+void TestLiveViewDisplay::quitDoesNotWaitForAHungDecode()
+{
+    std::atomic<bool> started {false};
+    m_display->setDecoder([&](const QByteArray &, const std::atomic<bool> &cancelled) {
+        started = true;
+        while (!cancelled.load())
+            QThread::msleep(2);
+        return QImage();
+    });
+    QVERIFY(startStreaming());
+    QTRY_VERIFY(started.load());
+    m_display.reset();
+}
+
+void TestLiveViewDisplay::decodeJpeg_data()
+{
+    const QByteArray jpeg = camsim::CameraSimulator::makeFrameJpeg(1, 0, QSize(64, 48), 70);
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QSize>("size"); // invalid: no picture
+
+    QTest::newRow("live view picture") << jpeg << false << QSize(64, 48);
+    QTest::newRow("no longer wanted") << jpeg << true << QSize();
+    // The frame header claims 8000 x 8000 pixels; refused before anything is allocated.
+    QByteArray huge = jpeg;
+    const qsizetype sof = huge.indexOf("\xFF\xC0");
+    QVERIFY(sof > 0);
+    huge.replace(sof + 5, 4, QByteArray::fromHex("1F401F40"));
+    QTest::newRow("too many pixels") << huge << false << QSize();
+    // Each scan of a progressive picture is a pass over all of it: a count no camera
+    // writes is refused before any pass.
+    QByteArray scans = jpeg;
+    QByteArray comment = QByteArray("\xFF\xDA").repeated(LiveViewDisplay::MAX_JPEG_SCANS);
+    comment.prepend(QByteArray("\xFF\xFE") + char(((comment.size() + 2) >> 8) & 0xFF)
+                    + char((comment.size() + 2) & 0xFF));
+    scans.insert(2, comment);
+    QTest::newRow("too many scans") << scans << false << QSize();
+}
+
+void TestLiveViewDisplay::decodeJpeg()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, cancelled);
+    QFETCH(QSize, size);
+    const std::atomic<bool> flag {cancelled};
+    const QImage picture = LiveViewDisplay::decodeJpeg(bytes, flag);
+    QCOMPARE(picture.isNull(), !size.isValid());
+    if (size.isValid())
+        QCOMPARE(picture.size(), size);
 }
 
 void TestLiveViewDisplay::stalledStreamRestartsFromFirstByte_data()
