@@ -21,11 +21,13 @@ struct ScriptedRequest
 
 struct ScriptedResponse
 {
-    enum class Action { Answer, Drop, Hold } action = Action::Answer;
+    // Drip: status line and headers at once, then the body one byte per dripIntervalMs.
+    enum class Action { Answer, Drop, Hold, Drip } action = Action::Answer;
     int status = 200;
     QByteArray body;
     int delayMs = 0;
     QByteArray contentType = "application/json";
+    int dripIntervalMs = 1000;
 };
 
 class ScriptedHttpServer
@@ -91,6 +93,22 @@ private:
             case ScriptedResponse::Action::Drop:
                 socket->abort();
                 return;
+            case ScriptedResponse::Action::Drip: {
+                socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n"
+                              + "Content-Type: " + response.contentType + "\r\n"
+                              + "Content-Length: " + QByteArray::number(response.body.size())
+                              + "\r\n\r\n");
+                auto *drip = new QTimer(socket);
+                auto sent = std::make_shared<qsizetype>(0);
+                QObject::connect(drip, &QTimer::timeout, socket, [socket, drip, sent, response] {
+                    if (*sent < response.body.size())
+                        socket->write(response.body.mid((*sent)++, 1));
+                    else
+                        drip->stop();
+                });
+                drip->start(response.dripIntervalMs);
+                return;
+            }
             case ScriptedResponse::Action::Answer:
                 socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n"
                               + "Content-Type: " + response.contentType + "\r\n"

@@ -163,6 +163,7 @@ private Q_SLOTS:
     void idleTimeout_data();
     void idleTimeout();
     void longPollOutlastsEveryTimeout();
+    void drippedAnswerEndsAtDeadline();
 };
 
 void TestDevice::initTestCase()
@@ -534,6 +535,32 @@ void TestDevice::longPollOutlastsEveryTimeout()
     QTRY_VERIFY_WITH_TIMEOUT(!heldFor.isEmpty() && heldFor.last() >= Device::DEFAULT_TIMEOUT + 500,
                              40000);
     QCOMPARE(failures, 0);
+}
+
+// An answer that arrives a byte at a time, each inside the idle time-out, is cut off
+// after twice that time-out in all and counts as failed.
+void TestDevice::drippedAnswerEndsAtDeadline()
+{
+    ScriptedHttpServer http([](const ScriptedRequest &) {
+        ScriptedResponse response;
+        response.action = ScriptedResponse::Action::Drip;
+        response.body = QByteArray(R"({"result": [0], "id": 1})").leftJustified(400, ' ');
+        response.dripIntervalMs = Device::ZOOM_1SHOT_TIMEOUT / 3;
+        return response;
+    });
+    Device device(describeCameraAt(http.url(QStringLiteral("/sony"))));
+    QSignalSpy spy(&device, &Device::apiCallEvent);
+    QElapsedTimer clock;
+    clock.start();
+
+    device.actZoomIn1Shot();
+    QVERIFY(spy.wait(10000)); // the whole answer would take 40 s
+    const QList<ApiCallEvent> events = eventsOf(spy, QStringLiteral("actZoomIn1Shot"));
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.at(0).success, false);
+    QVERIFY(clock.elapsed()
+            >= Device::ZOOM_1SHOT_TIMEOUT * Device::OVERALL_DEADLINE_FACTOR * 9 / 10);
+    QCOMPARE(http.requests().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDevice)

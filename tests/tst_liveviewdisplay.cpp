@@ -1,4 +1,5 @@
 #include "LiveViewTestCamera.h"
+#include "ScriptedHttpServer.h"
 #include "cameraremoteapi/DeviceUtil.h"
 #include "cameraremoteapi/LiveViewDisplay.h"
 
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void streamThatFailsAfterOnePacketIsPaced();
     void slowDecodeHoldsBackOnePicture();
     void quitDoesNotWaitForAHungDecode();
+    void drippedStreamRestartsAtPacketDeadline();
     void decodeJpeg_data();
     void decodeJpeg();
     void stalledStreamRestartsFromFirstByte_data();
@@ -335,6 +337,49 @@ void TestLiveViewDisplay::quitDoesNotWaitForAHungDecode()
     QVERIFY(startStreaming());
     QTRY_VERIFY(started.load());
     m_display.reset();
+}
+
+// A stream whose bytes keep coming, each inside the idle time-out, but never make a
+// packet: restarted once the packet deadline has passed.
+void TestLiveViewDisplay::drippedStreamRestartsAtPacketDeadline()
+{
+    QUrl streamUrl;
+    ScriptedHttpServer http([&](const ScriptedRequest &request) {
+        ScriptedResponse response;
+        const QString method = QJsonDocument::fromJson(request.body)
+                                   .object()
+                                   .value(QLatin1String("method"))
+                                   .toString();
+        if (method == QLatin1String("startLiveview")) {
+            response.body = R"({"result": [")" + streamUrl.toEncoded() + R"("], "id": 1})";
+        } else if (method.isEmpty()) {
+            response.action = ScriptedResponse::Action::Drip;
+            response.body = camsim::CameraSimulator::makePacket(
+                1, camsim::CameraSimulator::makeFrameJpeg(1, 0, QSize(64, 48), 70), 0);
+            response.contentType = "application/octet-stream";
+            response.dripIntervalMs = 100; // the packet would take minutes
+        } else {
+            response.body = R"({"result": [0], "id": 1})";
+        }
+        return response;
+    });
+    streamUrl = http.url(QStringLiteral("/stream"));
+    Device device(*DeviceDescription::parse(camsim::DescriptionDocument::make(
+        {}, QStringLiteral("test"), http.url(QStringLiteral("/sony")))));
+    const auto starts = [&] {
+        int n = 0;
+        for (const ScriptedRequest &request : http.requests())
+            n += request.body.contains("\"startLiveview\"");
+        return n;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    m_display->init(&device);
+    m_display->startLiveView();
+    QTRY_VERIFY_WITH_TIMEOUT(starts() >= 2, LiveViewDisplay::LIVE_VIEW_PACKET_DEADLINE + 5000);
+    QVERIFY(clock.elapsed() >= LiveViewDisplay::LIVE_VIEW_PACKET_DEADLINE * 9 / 10);
+    QCOMPARE(m_status.oks(), 0);
+    m_display->forceStop();
 }
 
 void TestLiveViewDisplay::decodeJpeg_data()

@@ -155,6 +155,8 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
     const QByteArray body = requestBody(method, paramsJson);
     QNetworkReply *reply = delivery == Delivery::Once ? postOnce(request, body)
                                                       : networkAccessManager()->post(request, body);
+    if (timeout > 0)
+        abortAfter(reply, OVERALL_DEADLINE_FACTOR * timeout);
     auto *loader = new ApiUrlLoader(reply, key, this);
     connect(loader, &ApiUrlLoader::complete, this, &Device::onUrlLoadComplete);
     connect(loader, &ApiUrlLoader::ioError, this, &Device::onUrlLoadIOError);

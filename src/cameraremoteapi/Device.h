@@ -37,6 +37,9 @@ public:
     static constexpr int HALF_PRESS_SHUTTER_TIMEOUT = 300;
     static constexpr int SET_TOUCH_AF_POSITION_TIMEOUT = 300;
     static constexpr int NO_TIMEOUT = 0;
+    // A request with an idle time-out must also be done within this many of them in all:
+    // a camera sends its answer in one piece, so only a peer that drips it comes near.
+    static constexpr int OVERALL_DEADLINE_FACTOR = 2;
     static constexpr int GET_METHOD_TYPES_ALL_RETRY_TIME = 500;
     static constexpr int GET_EVENT_SNAPSHOT_RETRY_TIME = 500;
     static constexpr int START_REC_MODE_RETRY_TIME = 500;

@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 
@@ -68,6 +69,21 @@ void abortBeyond(QNetworkReply *reply, qint64 maxBytes)
                                           << "bytes from" << reply->url().toDisplayString();
             reply->abort();
         });
+}
+
+void abortAfter(QNetworkReply *reply, int deadlineMs)
+{
+    // The timer belongs to the reply, so it goes with it.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, deadlineMs] {
+        if (!reply->isRunning())
+            return;
+        qCWarning(lcDevice).noquote() << "abandoning a request unfinished after" << deadlineMs
+                                      << "ms:" << reply->url().toDisplayString();
+        reply->abort();
+    });
+    deadline->start(deadlineMs);
 }
 
 QNetworkReply *postOnce(QNetworkRequest request, const QByteArray &body)
