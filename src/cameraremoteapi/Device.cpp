@@ -2,6 +2,7 @@
 
 #include "ApiUrlLoader.h"
 #include "Logging.h"
+#include "LongPollRequest.h"
 #include "NetworkAccess.h"
 
 #include <QJsonArray>
@@ -147,17 +148,24 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
         });
         return nullptr;
     }
-    QNetworkRequest request {QUrl(*endpoint)};
-    request.setTransferTimeout(timeout);
-    // Qt would pick this same type itself, with a warning on every request.
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QStringLiteral("application/x-www-form-urlencoded"));
     const QByteArray body = requestBody(method, paramsJson);
-    QNetworkReply *reply = delivery == Delivery::Once ? postOnce(request, body)
-                                                      : networkAccessManager()->post(request, body);
-    if (timeout > 0)
+    ApiUrlLoader *loader = nullptr;
+    if (timeout == NO_TIMEOUT) {
+        // The long poll waits for ever, so only its own reader can bound its answer.
+        loader = new ApiUrlLoader(
+            new LongPollRequest(QUrl(*endpoint), body, ApiUrlLoader::MAX_ANSWER_BYTES), key, this);
+    } else {
+        QNetworkRequest request {QUrl(*endpoint)};
+        request.setTransferTimeout(timeout);
+        // Qt would pick this same type itself, with a warning on every request.
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QStringLiteral("application/x-www-form-urlencoded"));
+        QNetworkReply *reply = delivery == Delivery::Once
+            ? postOnce(request, body)
+            : networkAccessManager()->post(request, body);
         abortAfter(reply, OVERALL_DEADLINE_FACTOR * timeout);
-    auto *loader = new ApiUrlLoader(reply, key, this);
+        loader = new ApiUrlLoader(reply, key, this);
+    }
     connect(loader, &ApiUrlLoader::complete, this, &Device::onUrlLoadComplete);
     connect(loader, &ApiUrlLoader::ioError, this, &Device::onUrlLoadIOError);
     return loader;
