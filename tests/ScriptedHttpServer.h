@@ -22,12 +22,15 @@ struct ScriptedRequest
 struct ScriptedResponse
 {
     // Drip: status line and headers at once, then the body one byte per dripIntervalMs.
-    enum class Action { Answer, Drop, Hold, Drip } action = Action::Answer;
+    // Raw: the body is the whole answer, bytes as they are; the connection stays open
+    // unless closeAfterRaw.
+    enum class Action { Answer, Drop, Hold, Drip, Raw } action = Action::Answer;
     int status = 200;
     QByteArray body;
     int delayMs = 0;
     QByteArray contentType = "application/json";
     int dripIntervalMs = 1000;
+    bool closeAfterRaw = false;
 };
 
 class ScriptedHttpServer
@@ -92,6 +95,11 @@ private:
                 return;
             case ScriptedResponse::Action::Drop:
                 socket->abort();
+                return;
+            case ScriptedResponse::Action::Raw:
+                socket->write(response.body);
+                if (response.closeAfterRaw)
+                    socket->disconnectFromHost();
                 return;
             case ScriptedResponse::Action::Drip: {
                 socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n"

@@ -4,6 +4,7 @@
 #include "LinkTestSupport.h"
 #include "ScriptedHttpServer.h"
 #include "cameraremoteapi/ApiUrlLoader.h"
+#include "cameraremoteapi/LongPollRequest.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -164,6 +165,8 @@ private Q_SLOTS:
     void idleTimeout();
     void longPollOutlastsEveryTimeout();
     void drippedAnswerEndsAtDeadline();
+    void pollAnswer_data();
+    void pollAnswer();
 };
 
 void TestDevice::initTestCase()
@@ -561,6 +564,80 @@ void TestDevice::drippedAnswerEndsAtDeadline()
     QVERIFY(clock.elapsed()
             >= Device::ZOOM_1SHOT_TIMEOUT * Device::OVERALL_DEADLINE_FACTOR * 9 / 10);
     QCOMPARE(http.requests().size(), 1);
+}
+
+void TestDevice::pollAnswer_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // the raw bytes of the poll's answer
+    QTest::addColumn<bool>("close"); // the peer closes after them
+    QTest::addColumn<bool>("success");
+
+    const QByteArray json = R"({"result": [null, {"cameraStatus": "IDLE"}], "id": 1})";
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    const QByteArray line(LongPollRequest::MAX_LINE_BYTES + 1, 'a');
+    const QByteArray length = "Content-Length: " + QByteArray::number(json.size()) + "\r\n\r\n";
+    QTest::newRow("length given") << ok + length + json << false << true;
+    QTest::newRow("chunked") << ok + "Transfer-Encoding: chunked\r\n\r\n5\r\n" + json.left(5)
+            + "\r\n" + QByteArray::number(json.size() - 5, 16) + ";x=y\r\n" + json.mid(5)
+            + "\r\n0\r\n\r\n" << false
+                             << true;
+    QTest::newRow("up to the end of the connection") << ok + "\r\n" + json << true << true;
+    QTest::newRow("after an informational answer")
+        << "HTTP/1.1 100 Continue\r\n\r\n" + ok + length + json << false << true;
+    QTest::newRow("error status, JSON error body") << QByteArray(
+        "HTTP/1.1 500 Oops\r\nContent-Length: 30\r\n\r\n{\"error\": [1, \"Any\"], \"id\": 1}")
+                                                   << false << false;
+    QTest::newRow("status line beyond the limit") << "HTTP/1.1 200 " + line << false << false;
+    QTest::newRow("header line beyond the limit") << ok + "X-A: " + line << false << false;
+    QTest::newRow("too many header lines")
+        << ok + QByteArray("X-A: b\r\n").repeated(LongPollRequest::MAX_HEADER_LINES + 1) << false
+        << false;
+    QTest::newRow("length beyond the limit") << ok
+            + "Content-Length: " + QByteArray::number(ApiUrlLoader::MAX_ANSWER_BYTES + 1)
+            + "\r\n\r\n" << false << false;
+    QTest::newRow("chunk size that overflows")
+        << ok + "Transfer-Encoding: chunked\r\n\r\n1000000000000000000000001\r\n"
+        << false << false;
+    QTest::newRow("chunks beyond the limit") << ok + "Transfer-Encoding: chunked\r\n\r\n"
+            + QByteArray::number(ApiUrlLoader::MAX_ANSWER_BYTES + 1, 16)
+            + "\r\n" << false << false;
+    QTest::newRow("not HTTP") << QByteArray("SSH-2.0-Server\r\n") << false << false;
+    QTest::newRow("closed before the whole body")
+        << ok + "Content-Length: 500\r\n\r\n" + json << true << false;
+}
+
+// The poll's answer is read by the poll's own reader: every part of it is bounded, and
+// a peer that sends more than a camera could is a failed poll.
+void TestDevice::pollAnswer()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, close);
+    QFETCH(bool, success);
+    int polls = 0;
+    ScriptedHttpServer http([&](const ScriptedRequest &request) {
+        ScriptedResponse response;
+        if (request.body.contains("getMethodTypes")) {
+            response.body = R"({"results": [["getEvent"]], "id": 1})";
+        } else if (request.body.contains("[false]")) {
+            response.body = R"({"result": [{"names": ["getEvent"]}], "id": 1})";
+        } else if (polls++ == 0) {
+            response.action = ScriptedResponse::Action::Raw;
+            response.body = answer;
+            response.closeAfterRaw = close;
+        } else {
+            response.action = ScriptedResponse::Action::Hold;
+        }
+        return response;
+    });
+    Device device(describeCameraAt(http.url(QStringLiteral("/sony"))));
+    QSignalSpy spy(&device, &Device::apiCallEvent);
+    device.init();
+    QTRY_VERIFY_WITH_TIMEOUT(!eventsOf(spy, QStringLiteral("getEvent")).isEmpty(), 5000);
+    const ApiCallEvent event = eventsOf(spy, QStringLiteral("getEvent")).first();
+    QCOMPARE(event.success, success);
+    if (success)
+        QCOMPARE(device.status()->cameraStatus(), std::optional<QString>(QStringLiteral("IDLE")));
+    device.forceStop();
 }
 
 QTEST_GUILESS_MAIN(TestDevice)

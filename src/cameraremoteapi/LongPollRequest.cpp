@@ -172,7 +172,8 @@ bool LongPollRequest::advance()
         case Step::ChunkSize: {
             if (!takeLine(&line))
                 return m_step != Step::Done;
-            const QByteArray digits = line.left(line.indexOf(';')).trimmed();
+            const qsizetype extension = line.indexOf(';');
+            const QByteArray digits = (extension < 0 ? line : line.left(extension)).trimmed();
             bool ok = false;
             // At most 15 hex digits: no overflow, and far beyond any limit anyway.
             const qint64 size = digits.size() <= 15 ? digits.toLongLong(&ok, 16) : -1;
