@@ -89,7 +89,13 @@ int main(int argc, char *argv[])
                                   QStringLiteral("form"), QStringLiteral("vendor"));
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("Print every received request and datagram."));
-    parser.addOptions({address, port, ssdp, noSsdp, model, fps, size, inRemote, form, log});
+    const QCommandLineOption dropBeforeAnswer(
+        QStringLiteral("drop-before-answer"),
+        QStringLiteral("Drop the connection of every request of this remote-API method before "
+                       "its answer (repeatable)."),
+        QStringLiteral("method"));
+    parser.addOptions(
+        {address, port, ssdp, noSsdp, model, fps, size, inRemote, form, log, dropBeforeAnswer});
     parser.process(app);
 
     const auto fail = [](const QString &message) {
@@ -129,6 +135,8 @@ int main(int argc, char *argv[])
     config.descriptionOnOneLine = f.endsWith(QLatin1String("one-line"));
 
     camsim::CameraSimulator sim(config);
+    for (const QString &method : parser.values(dropBeforeAnswer))
+        sim.setApiFault(method, camsim::ApiFault {camsim::ApiFault::Kind::DropBeforeAnswer});
     if (parser.isSet(log)) {
         QObject::connect(&sim, &camsim::CameraSimulator::received, [](const camsim::LogEntry &e) {
             QTextStream out(stdout);
