@@ -1,10 +1,12 @@
 // CPU time and request rate of the camera link against a peer on the camera's network
 // that tries to keep it busy. The peer runs in a child process, so only the
 // application's own work is counted.
-//   hostile-peer-measure --mode instant-poll|one-packet-stream|header-flood [--seconds N]
+//   hostile-peer-measure --mode instant-poll|one-packet-stream|header-flood|init-header-flood
+//                        [--seconds N]
 //   instant-poll       every request is answered at once (a poll that is never held)
 //   one-packet-stream  every live view stream gives one whole packet, then ends
 //   header-flood       the poll's answer is an endless status line
+//   init-header-flood  the first initialisation step's answer is an endless status line
 // Networked: run it inside scripts/netns.sh. The child is the same program with --serve.
 #include "DescriptionDocument.h"
 #include "cameraremoteapi/Device.h"
@@ -55,6 +57,18 @@ QByteArray answer(const QByteArray &body, bool close = false)
         + body;
 }
 
+// A status line that never ends, as fast as the connection takes it.
+void floodStatusLine(QTcpSocket *socket)
+{
+    socket->write("HTTP/1.1 200 ");
+    auto *flood = new QTimer(socket);
+    QObject::connect(flood, &QTimer::timeout, socket, [socket] {
+        if (socket->bytesToWrite() < (1 << 20))
+            socket->write(QByteArray(1 << 16, 'A'));
+    });
+    flood->start(0);
+}
+
 // The peer: answers on keep-alive connections as fast as it can.
 void serve(QTcpServer &server, const QString &mode)
 {
@@ -87,19 +101,13 @@ void serve(QTcpServer &server, const QString &mode)
                         socket->disconnectFromHost();
                         return;
                     }
+                    if (mode == QLatin1String("init-header-flood"))
+                        return floodStatusLine(socket);
                     if (body.contains("\"getMethodTypes\"")) {
                         socket->write(answer(R"({"results": [["getEvent"],["startLiveview"]]})"));
                     } else if (body.contains("\"getEvent\"")) {
-                        if (mode == QLatin1String("header-flood") && body.contains("[true]")) {
-                            socket->write("HTTP/1.1 200 ");
-                            auto *flood = new QTimer(socket);
-                            QObject::connect(flood, &QTimer::timeout, socket, [socket] {
-                                if (socket->bytesToWrite() < (1 << 20))
-                                    socket->write(QByteArray(1 << 16, 'A'));
-                            });
-                            flood->start(0);
-                            return;
-                        }
+                        if (mode == QLatin1String("header-flood") && body.contains("[true]"))
+                            return floodStatusLine(socket);
                         socket->write(answer(
                             R"({"result": [{"type": "availableApiList", "names": ["getEvent","actTakePicture"]},)"
                             R"( {"type": "cameraStatus", "cameraStatus": "IDLE"}], "id": 1})"));
