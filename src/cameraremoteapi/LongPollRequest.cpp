@@ -71,12 +71,15 @@ void LongPollRequest::onDisconnected()
 
 bool LongPollRequest::takeLine(QByteArray *line)
 {
-    const qsizetype end = m_in.indexOf('\n');
+    // Resumes where the last look ended, so a line that trickles in is searched once.
+    const qsizetype end = m_in.indexOf('\n', m_lineSearched);
     if (end < 0 || end > MAX_LINE_BYTES) {
         if (end > MAX_LINE_BYTES || m_in.size() > MAX_LINE_BYTES)
             fail(QStringLiteral("answer line beyond %1 bytes").arg(MAX_LINE_BYTES));
+        m_lineSearched = m_in.size();
         return false;
     }
+    m_lineSearched = 0;
     *line = m_in.left(end);
     if (line->endsWith('\r'))
         line->chop(1);

@@ -47,6 +47,7 @@ private:
     qint64 m_maxBodyBytes;
     Step m_step = Step::StatusLine;
     QByteArray m_in; // received, not yet taken
+    qsizetype m_lineSearched = 0; // bytes of m_in known to hold no line end
     QByteArray m_body;
     int m_headerLines = 0;
     bool m_informational = false; // a 1xx answer: its headers, then the real status line
