@@ -147,6 +147,7 @@ void LiveViewDisplay::init(Device *device)
     qCDebug(lcLiveView) << "LiveViewDisplay.init";
     m_refreshInterval = DeviceUtil::jpegRefreshInterval();
     m_forceStopped = false;
+    m_quickFailures = 0;
     if (m_device != device) {
         disconnect(m_startLiveviewListening);
         m_device = device;
