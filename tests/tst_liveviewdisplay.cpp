@@ -290,7 +290,7 @@ void TestLiveViewDisplay::streamThatFailsAfterOnePacketIsPaced()
 }
 
 // While one picture decodes slowly, the ticks behind it do not queue up: the picture
-// decoded next is the newest one, not one that waited for a second.
+// decoded next is the newest one a tick gave, not an older one that waited.
 void TestLiveViewDisplay::slowDecodeHoldsBackOnePicture()
 {
     std::atomic<bool> release {false};
@@ -314,12 +314,20 @@ void TestLiveViewDisplay::slowDecodeHoldsBackOnePicture()
     QTRY_COMPARE(decoded().size(), 1);
     QTest::qWait(1000); // ten ticks behind the hung decode
     QCOMPARE(decoded().size(), 1);
-    const auto newest = camsim::CameraSimulator::readFrameStamp(m_display->getJpegByteArray());
-    QVERIFY(newest);
+    // The newest picture a tick has handed to a layer.
+    qint64 newest = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (const auto stamp = camsim::CameraSimulator::readFrameStamp(m_display->layer(i).source))
+            newest = std::max<qint64>(newest, stamp->frameNumber);
+    }
+    QVERIFY(newest > decoded().first());
     release = true;
     QTRY_VERIFY(decoded().size() >= 2);
-    const qint64 behind = qint64(newest->frameNumber) - decoded().at(1);
-    QVERIFY2(behind <= 4, qPrintable(QStringLiteral("%1 frames behind").arg(behind)));
+    QVERIFY2(decoded().at(1) >= newest,
+             qPrintable(QStringLiteral("decoded %1 after %2, newest %3")
+                            .arg(decoded().at(1))
+                            .arg(decoded().first())
+                            .arg(newest)));
     QTRY_VERIFY(m_display->visibleLayer() >= 0);
 }
 
