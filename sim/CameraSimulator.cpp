@@ -267,6 +267,9 @@ void CameraSimulator::Private::handleApi(const QString &service, const QJsonObje
     case ApiFault::Kind::NoAnswer:
         unanswered.push_back(p);
         break;
+    case ApiFault::Kind::DropBeforeAnswer:
+        p->socket->abort();
+        break;
     }
 }
 

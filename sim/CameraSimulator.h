@@ -100,6 +100,8 @@ struct ApiFault
         MalformedJson, // 200 with a broken JSON body
         ErrorAnswer, // {"error": [errorCode, errorText], "id": 1}
         NoAnswer, // never answers (keeps the connection open)
+        DropBeforeAnswer, // the connection is dropped before the first byte of an answer;
+                          // a client that resends such a request shows up twice in the log
     } kind
         = Kind::ErrorAnswer;
     int delayMs = 0;

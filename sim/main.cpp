@@ -89,7 +89,13 @@ int main(int argc, char *argv[])
                                   QStringLiteral("form"), QStringLiteral("vendor"));
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("Print every received request and datagram."));
-    parser.addOptions({address, port, ssdp, noSsdp, model, fps, size, inRemote, form, log});
+    const QCommandLineOption dropBeforeAnswer(
+        QStringLiteral("drop-before-answer"),
+        QStringLiteral("Drop the connection of every request of this remote-API method before "
+                       "its answer (repeatable)."),
+        QStringLiteral("method"));
+    parser.addOptions(
+        {address, port, ssdp, noSsdp, model, fps, size, inRemote, form, log, dropBeforeAnswer});
     const QCommandLineOption iso(QStringLiteral("iso"),
                                  QStringLiteral("Current ISO value, also offered first among the "
                                                 "candidates (a long text shows label cutting)."),
@@ -138,6 +144,8 @@ int main(int argc, char *argv[])
     }
 
     camsim::CameraSimulator sim(config);
+    for (const QString &method : parser.values(dropBeforeAnswer))
+        sim.setApiFault(method, camsim::ApiFault {camsim::ApiFault::Kind::DropBeforeAnswer});
     if (parser.isSet(log)) {
         QObject::connect(&sim, &camsim::CameraSimulator::received, [](const camsim::LogEntry &e) {
             QTextStream out(stdout);

@@ -21,11 +21,16 @@ struct ScriptedRequest
 
 struct ScriptedResponse
 {
-    enum class Action { Answer, Drop, Hold } action = Action::Answer;
+    // Drip: status line and headers at once, then the body one byte per dripIntervalMs.
+    // Raw: the body is the whole answer, bytes as they are; the connection stays open
+    // unless closeAfterRaw.
+    enum class Action { Answer, Drop, Hold, Drip, Raw } action = Action::Answer;
     int status = 200;
     QByteArray body;
     int delayMs = 0;
     QByteArray contentType = "application/json";
+    int dripIntervalMs = 1000;
+    bool closeAfterRaw = false;
 };
 
 class ScriptedHttpServer
@@ -91,6 +96,27 @@ private:
             case ScriptedResponse::Action::Drop:
                 socket->abort();
                 return;
+            case ScriptedResponse::Action::Raw:
+                socket->write(response.body);
+                if (response.closeAfterRaw)
+                    socket->disconnectFromHost();
+                return;
+            case ScriptedResponse::Action::Drip: {
+                socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n"
+                              + "Content-Type: " + response.contentType + "\r\n"
+                              + "Content-Length: " + QByteArray::number(response.body.size())
+                              + "\r\n\r\n");
+                auto *drip = new QTimer(socket);
+                auto sent = std::make_shared<qsizetype>(0);
+                QObject::connect(drip, &QTimer::timeout, socket, [socket, drip, sent, response] {
+                    if (*sent < response.body.size())
+                        socket->write(response.body.mid((*sent)++, 1));
+                    else
+                        drip->stop();
+                });
+                drip->start(response.dripIntervalMs);
+                return;
+            }
             case ScriptedResponse::Action::Answer:
                 socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n"
                               + "Content-Type: " + response.contentType + "\r\n"

@@ -4,6 +4,7 @@
 #include "LinkTestSupport.h"
 #include "ScriptedHttpServer.h"
 #include "cameraremoteapi/ApiUrlLoader.h"
+#include "cameraremoteapi/LongPollRequest.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -150,6 +151,8 @@ private Q_SLOTS:
     void initTestCase();
     void catalogue_data();
     void catalogue();
+    void droppedBeforeAnswer_data();
+    void droppedBeforeAnswer();
     void simulatorOutcome_data();
     void simulatorOutcome();
     void answerBody_data();
@@ -161,6 +164,9 @@ private Q_SLOTS:
     void idleTimeout_data();
     void idleTimeout();
     void longPollOutlastsEveryTimeout();
+    void drippedAnswerEndsAtDeadline();
+    void pollAnswer_data();
+    void pollAnswer();
 };
 
 void TestDevice::initTestCase()
@@ -202,6 +208,53 @@ void TestDevice::catalogue()
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(parsed.object().keys().size(), 4);
     QVERIFY(!spy.wait(300)); // one request, one outcome
+}
+
+void TestDevice::droppedBeforeAnswer_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("once");
+    for (const CatalogueCall &entry : ::catalogue()) {
+        const QString key = QString::fromLatin1(entry.key);
+        // Calls that act on the camera; reads and the live view's own calls may be resent.
+        const bool once = key.startsWith(QLatin1String("set"))
+            || key.startsWith(QLatin1String("act")) || key.startsWith(QLatin1String("cancel"));
+        const QString method = QJsonDocument::fromJson(entry.body)
+                                   .object()
+                                   .value(QLatin1String("method"))
+                                   .toString();
+        QTest::newRow(entry.row) << entry.call << key << method << once;
+    }
+}
+
+// A connection dropped before the first answer byte: Qt's client resends such a request
+// by itself, which for a picture would be a second picture.
+void TestDevice::droppedBeforeAnswer()
+{
+    QFETCH(Call, call);
+    QFETCH(QString, key);
+    QFETCH(QString, method);
+    QFETCH(bool, once);
+    auto sim = startSimulator();
+    auto device = deviceFor(*sim);
+    QVERIFY(device);
+    sim->setApiFault(method, ApiFault {ApiFault::Kind::DropBeforeAnswer});
+    QSignalSpy spy(device.get(), &Device::apiCallEvent);
+
+    call(*device);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
+    QVERIFY(!spy.wait(300));
+    const QList<ApiCallEvent> events = eventsOf(spy, key);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.at(0).success, false);
+    QVERIFY(!events.at(0).json);
+    const qsizetype received = sim->apiRequests(method).size();
+    if (once)
+        QCOMPARE(received, 1);
+    else
+        QVERIFY2(received > 1, "the fault no longer makes the client resend");
 }
 
 void TestDevice::simulatorOutcome_data()
@@ -485,6 +538,106 @@ void TestDevice::longPollOutlastsEveryTimeout()
     QTRY_VERIFY_WITH_TIMEOUT(!heldFor.isEmpty() && heldFor.last() >= Device::DEFAULT_TIMEOUT + 500,
                              40000);
     QCOMPARE(failures, 0);
+}
+
+// An answer that arrives a byte at a time, each inside the idle time-out, is cut off
+// after twice that time-out in all and counts as failed.
+void TestDevice::drippedAnswerEndsAtDeadline()
+{
+    ScriptedHttpServer http([](const ScriptedRequest &) {
+        ScriptedResponse response;
+        response.action = ScriptedResponse::Action::Drip;
+        response.body = QByteArray(R"({"result": [0], "id": 1})").leftJustified(400, ' ');
+        response.dripIntervalMs = Device::ZOOM_1SHOT_TIMEOUT / 3;
+        return response;
+    });
+    Device device(describeCameraAt(http.url(QStringLiteral("/sony"))));
+    QSignalSpy spy(&device, &Device::apiCallEvent);
+    QElapsedTimer clock;
+    clock.start();
+
+    device.actZoomIn1Shot();
+    QVERIFY(spy.wait(10000)); // the whole answer would take 40 s
+    const QList<ApiCallEvent> events = eventsOf(spy, QStringLiteral("actZoomIn1Shot"));
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.at(0).success, false);
+    QVERIFY(clock.elapsed()
+            >= Device::ZOOM_1SHOT_TIMEOUT * Device::OVERALL_DEADLINE_FACTOR * 9 / 10);
+    QCOMPARE(http.requests().size(), 1);
+}
+
+void TestDevice::pollAnswer_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // the raw bytes of the poll's answer
+    QTest::addColumn<bool>("close"); // the peer closes after them
+    QTest::addColumn<bool>("success");
+
+    const QByteArray json = R"({"result": [null, {"cameraStatus": "IDLE"}], "id": 1})";
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    const QByteArray line(LongPollRequest::MAX_LINE_BYTES + 1, 'a');
+    const QByteArray length = "Content-Length: " + QByteArray::number(json.size()) + "\r\n\r\n";
+    QTest::newRow("length given") << ok + length + json << false << true;
+    QTest::newRow("chunked") << ok + "Transfer-Encoding: chunked\r\n\r\n5\r\n" + json.left(5)
+            + "\r\n" + QByteArray::number(json.size() - 5, 16) + ";x=y\r\n" + json.mid(5)
+            + "\r\n0\r\n\r\n" << false
+                             << true;
+    QTest::newRow("up to the end of the connection") << ok + "\r\n" + json << true << true;
+    QTest::newRow("after an informational answer")
+        << "HTTP/1.1 100 Continue\r\n\r\n" + ok + length + json << false << true;
+    QTest::newRow("error status, JSON error body") << QByteArray(
+        "HTTP/1.1 500 Oops\r\nContent-Length: 30\r\n\r\n{\"error\": [1, \"Any\"], \"id\": 1}")
+                                                   << false << false;
+    QTest::newRow("status line beyond the limit") << "HTTP/1.1 200 " + line << false << false;
+    QTest::newRow("header line beyond the limit") << ok + "X-A: " + line << false << false;
+    QTest::newRow("too many header lines")
+        << ok + QByteArray("X-A: b\r\n").repeated(LongPollRequest::MAX_HEADER_LINES + 1) << false
+        << false;
+    QTest::newRow("length beyond the limit") << ok
+            + "Content-Length: " + QByteArray::number(ApiUrlLoader::MAX_ANSWER_BYTES + 1)
+            + "\r\n\r\n" << false << false;
+    QTest::newRow("chunk size that overflows")
+        << ok + "Transfer-Encoding: chunked\r\n\r\n1000000000000000000000001\r\n"
+        << false << false;
+    QTest::newRow("chunks beyond the limit") << ok + "Transfer-Encoding: chunked\r\n\r\n"
+            + QByteArray::number(ApiUrlLoader::MAX_ANSWER_BYTES + 1, 16)
+            + "\r\n" << false << false;
+    QTest::newRow("not HTTP") << QByteArray("SSH-2.0-Server\r\n") << false << false;
+    QTest::newRow("closed before the whole body")
+        << ok + "Content-Length: 500\r\n\r\n" + json << true << false;
+}
+
+// The poll's answer is read by the poll's own reader: every part of it is bounded, and
+// a peer that sends more than a camera could is a failed poll.
+void TestDevice::pollAnswer()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, close);
+    QFETCH(bool, success);
+    int polls = 0;
+    ScriptedHttpServer http([&](const ScriptedRequest &request) {
+        ScriptedResponse response;
+        if (request.body.contains("getMethodTypes")) {
+            response.body = R"({"results": [["getEvent"]], "id": 1})";
+        } else if (request.body.contains("[false]")) {
+            response.body = R"({"result": [{"names": ["getEvent"]}], "id": 1})";
+        } else if (polls++ == 0) {
+            response.action = ScriptedResponse::Action::Raw;
+            response.body = answer;
+            response.closeAfterRaw = close;
+        } else {
+            response.action = ScriptedResponse::Action::Hold;
+        }
+        return response;
+    });
+    Device device(describeCameraAt(http.url(QStringLiteral("/sony"))));
+    QSignalSpy spy(&device, &Device::apiCallEvent);
+    device.init();
+    QTRY_VERIFY_WITH_TIMEOUT(!eventsOf(spy, QStringLiteral("getEvent")).isEmpty(), 5000);
+    const ApiCallEvent event = eventsOf(spy, QStringLiteral("getEvent")).first();
+    QCOMPARE(event.success, success);
+    if (success)
+        QCOMPARE(device.status()->cameraStatus(), std::optional<QString>(QStringLiteral("IDLE")));
+    device.forceStop();
 }
 
 QTEST_GUILESS_MAIN(TestDevice)

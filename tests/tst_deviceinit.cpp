@@ -100,6 +100,7 @@ private Q_SLOTS:
     void nextDevicePollsAfterForceStop();
     void oversizedStatusIsAFailedAnswer_data();
     void oversizedStatusIsAFailedAnswer();
+    void instantAnswersArePaced();
 };
 
 void TestDeviceInit::initTestCase()
@@ -370,6 +371,30 @@ void TestDeviceInit::forceStopDuringRetry()
     QCOMPARE(bodies(*sim).size(), allSent);
     QCOMPARE(events.count(), outcomes);
     QCOMPARE(initialized.count(), afterInit ? 1 : 0);
+}
+
+// A peer that answers every poll at once (here: a camera that holds nothing) gets polls
+// at the minimum spacing, not as fast as the loop can go.
+void TestDeviceInit::instantAnswersArePaced()
+{
+    SimulatorConfig config;
+    config.needsStartRecMode = false;
+    config.longPollHoldMs = 0;
+    auto sim = startSimulator(config);
+    auto device = deviceFor(*sim);
+    QVERIFY(device);
+    QSignalSpy initialized(device.get(), &Device::initialized);
+    device->init();
+    QVERIFY(initialized.wait(8000));
+    QTest::qWait(1000);
+    device->forceStop();
+
+    const QList<qint64> polls = arrivals(*sim, kPoll);
+    QVERIFY2(polls.size() >= 5, "polling stalled");
+    QVERIFY2(polls.size() <= 1000 / Device::MIN_POLL_SPACING + 2,
+             qPrintable(QString::number(polls.size())));
+    for (qsizetype i = 1; i < polls.size(); ++i)
+        QVERIFY(polls.at(i) - polls.at(i - 1) >= Device::MIN_POLL_SPACING * 9 / 10);
 }
 
 void TestDeviceInit::nextDevicePollsAfterForceStop()

@@ -1,10 +1,13 @@
 #include "LiveViewTestCamera.h"
+#include "ScriptedHttpServer.h"
 #include "cameraremoteapi/DeviceUtil.h"
 #include "cameraremoteapi/LiveViewDisplay.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QThread>
 #include <QtTest>
 
 using camsim::ApiFault;
@@ -62,6 +65,12 @@ private Q_SLOTS:
     void streamEndRestarts_data();
     void streamEndRestarts();
     void streamThatNeverDeliversIsPaced();
+    void streamThatFailsAfterOnePacketIsPaced();
+    void slowDecodeHoldsBackOnePicture();
+    void quitDoesNotWaitForAHungDecode();
+    void drippedStreamRestartsAtPacketDeadline();
+    void decodeJpeg_data();
+    void decodeJpeg();
     void stalledStreamRestartsFromFirstByte_data();
     void stalledStreamRestartsFromFirstByte();
     void streamWithoutFirstDataRestarts();
@@ -257,6 +266,165 @@ void TestLiveViewDisplay::streamThatNeverDeliversIsPaced()
     const qint64 clearedAt = nowMs();
     m_camera->sim.setStreamFault(StreamFault());
     QVERIFY(QTest::qWaitFor([&] { return m_status.oks(clearedAt) > 0; }, 5000));
+}
+
+void TestLiveViewDisplay::streamThatFailsAfterOnePacketIsPaced()
+{
+    // Every new stream gives one whole picture and ends: the first end restarts at once,
+    // the ones after it about once a second.
+    QVERIFY(startStreaming());
+    const qint64 faultAt = nowMs();
+    m_camera->sim.setStreamFault(streamFault(StreamFault::Kind::OrderlyEnd));
+    QTest::qWait(3500);
+    int starts = 0;
+    for (const auto &[name, ms] : m_camera->liveViewTraffic())
+        starts += name == QLatin1String("startLiveview") && ms >= faultAt;
+    QVERIFY2(starts >= 2 && starts <= 6, qPrintable(QString::number(starts)));
+    const auto firstStop = m_camera->firstTraffic(QStringLiteral("stopLiveview"), faultAt);
+    QVERIFY(firstStop);
+    QVERIFY2(*firstStop - faultAt < 1000, "the first restart came late");
+
+    const qint64 clearedAt = nowMs();
+    m_camera->sim.setStreamFault(StreamFault());
+    QVERIFY(QTest::qWaitFor([&] { return m_status.oks(clearedAt + 1500) > 5; }, 8000));
+}
+
+// While one picture decodes slowly, the ticks behind it do not queue up: the picture
+// decoded next is the newest one a tick gave, not an older one that waited.
+void TestLiveViewDisplay::slowDecodeHoldsBackOnePicture()
+{
+    std::atomic<bool> release {false};
+    QMutex mutex;
+    QList<qint64> frames; // the stamps of the pictures the decoder was given
+    m_display->setDecoder([&](const QByteArray &jpeg, const std::atomic<bool> &cancelled) {
+        const auto stamp = camsim::CameraSimulator::readFrameStamp(jpeg);
+        {
+            QMutexLocker locker(&mutex);
+            frames.append(stamp ? stamp->frameNumber : -1);
+        }
+        while (!release.load() && !cancelled.load())
+            QThread::msleep(2);
+        return LiveViewDisplay::decodeJpeg(jpeg, cancelled);
+    });
+    const auto decoded = [&] {
+        QMutexLocker locker(&mutex);
+        return frames;
+    };
+    QVERIFY(startStreaming());
+    QTRY_COMPARE(decoded().size(), 1);
+    QTest::qWait(1000); // ten ticks behind the hung decode
+    QCOMPARE(decoded().size(), 1);
+    // The newest picture a tick has handed to a layer.
+    qint64 newest = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (const auto stamp = camsim::CameraSimulator::readFrameStamp(m_display->layer(i).source))
+            newest = std::max<qint64>(newest, stamp->frameNumber);
+    }
+    QVERIFY(newest > decoded().first());
+    release = true;
+    QTRY_VERIFY(decoded().size() >= 2);
+    QVERIFY2(decoded().at(1) >= newest,
+             qPrintable(QStringLiteral("decoded %1 after %2, newest %3")
+                            .arg(decoded().at(1))
+                            .arg(decoded().first())
+                            .arg(newest)));
+    QTRY_VERIFY(m_display->visibleLayer() >= 0);
+}
+
+// Going away cancels a decode that would never end by itself; without that, this test
+// hangs until its time-out.
+void TestLiveViewDisplay::quitDoesNotWaitForAHungDecode()
+{
+    std::atomic<bool> started {false};
+    m_display->setDecoder([&](const QByteArray &, const std::atomic<bool> &cancelled) {
+        started = true;
+        while (!cancelled.load())
+            QThread::msleep(2);
+        return QImage();
+    });
+    QVERIFY(startStreaming());
+    QTRY_VERIFY(started.load());
+    m_display.reset();
+}
+
+// A stream whose bytes keep coming, each inside the idle time-out, but never make a
+// packet: restarted once the packet deadline has passed.
+void TestLiveViewDisplay::drippedStreamRestartsAtPacketDeadline()
+{
+    QUrl streamUrl;
+    ScriptedHttpServer http([&](const ScriptedRequest &request) {
+        ScriptedResponse response;
+        const QString method = QJsonDocument::fromJson(request.body)
+                                   .object()
+                                   .value(QLatin1String("method"))
+                                   .toString();
+        if (method == QLatin1String("startLiveview")) {
+            response.body = R"({"result": [")" + streamUrl.toEncoded() + R"("], "id": 1})";
+        } else if (method.isEmpty()) {
+            response.action = ScriptedResponse::Action::Drip;
+            response.body = camsim::CameraSimulator::makePacket(
+                1, camsim::CameraSimulator::makeFrameJpeg(1, 0, QSize(64, 48), 70), 0);
+            response.contentType = "application/octet-stream";
+            response.dripIntervalMs = 100; // the packet would take minutes
+        } else {
+            response.body = R"({"result": [0], "id": 1})";
+        }
+        return response;
+    });
+    streamUrl = http.url(QStringLiteral("/stream"));
+    Device device(*DeviceDescription::parse(camsim::DescriptionDocument::make(
+        {}, QStringLiteral("test"), http.url(QStringLiteral("/sony")))));
+    const auto starts = [&] {
+        int n = 0;
+        for (const ScriptedRequest &request : http.requests())
+            n += request.body.contains("\"startLiveview\"");
+        return n;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    m_display->init(&device);
+    m_display->startLiveView();
+    QTRY_VERIFY_WITH_TIMEOUT(starts() >= 2, LiveViewDisplay::LIVE_VIEW_PACKET_DEADLINE + 5000);
+    QVERIFY(clock.elapsed() >= LiveViewDisplay::LIVE_VIEW_PACKET_DEADLINE * 9 / 10);
+    QCOMPARE(m_status.oks(), 0);
+    m_display->forceStop();
+}
+
+void TestLiveViewDisplay::decodeJpeg_data()
+{
+    const QByteArray jpeg = camsim::CameraSimulator::makeFrameJpeg(1, 0, QSize(64, 48), 70);
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QSize>("size"); // invalid: no picture
+
+    QTest::newRow("live view picture") << jpeg << false << QSize(64, 48);
+    QTest::newRow("no longer wanted") << jpeg << true << QSize();
+    // The frame header claims 8000 x 8000 pixels; refused before anything is allocated.
+    QByteArray huge = jpeg;
+    const qsizetype sof = huge.indexOf("\xFF\xC0");
+    QVERIFY(sof > 0);
+    huge.replace(sof + 5, 4, QByteArray::fromHex("1F401F40"));
+    QTest::newRow("too many pixels") << huge << false << QSize();
+    // Each scan of a progressive picture is a pass over all of it: a count no camera
+    // writes is refused before any pass.
+    QByteArray scans = jpeg;
+    QByteArray comment = QByteArray("\xFF\xDA").repeated(LiveViewDisplay::MAX_JPEG_SCANS);
+    comment.prepend(QByteArray("\xFF\xFE") + char(((comment.size() + 2) >> 8) & 0xFF)
+                    + char((comment.size() + 2) & 0xFF));
+    scans.insert(2, comment);
+    QTest::newRow("too many scans") << scans << false << QSize();
+}
+
+void TestLiveViewDisplay::decodeJpeg()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, cancelled);
+    QFETCH(QSize, size);
+    const std::atomic<bool> flag {cancelled};
+    const QImage picture = LiveViewDisplay::decodeJpeg(bytes, flag);
+    QCOMPARE(picture.isNull(), !size.isValid());
+    if (size.isValid())
+        QCOMPARE(picture.size(), size);
 }
 
 void TestLiveViewDisplay::stalledStreamRestartsFromFirstByte_data()

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void outcome();
     void stillTapDisablesUntilAnswered();
     void movieTapSwitchesFirst();
+    void droppedConnectionTakesOnePicture();
 };
 
 void TestMobileShootButton::outcome_data()
@@ -142,6 +143,26 @@ void TestMobileShootButton::movieTapSwitchesFirst()
              (QStringList {QString::fromUtf8(Device::requestBody("setShootMode", "[\"still\"]")),
                            QString::fromUtf8(Device::requestBody("actTakePicture", "[]"))}));
     QCOMPARE(camera.sim.shootMode(), QString("still"));
+}
+
+// The camera took the request and the connection broke before its answer: the user
+// sees one alert, and the camera one request, never a second picture.
+void TestMobileShootButton::droppedConnectionTakesOnePicture()
+{
+    ControlsCamera camera;
+    CONNECT_CAMERA(camera);
+    camera.sim.setApiFault("actTakePicture", ApiFault {ApiFault::Kind::DropBeforeAnswer});
+    MobileShootButton button(&camera.app);
+    QSignalSpy finished(&button, &MobileShootButton::finished);
+    QSignalSpy alerts(&button, &MobileShootButton::alertRequested);
+
+    button.click();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QVERIFY(camera.staysAt("actTakePicture", 1));
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(alerts.first().at(0).toString(), I18n::text("NO_RESPONSE_FROM_DEVICE"));
+    QVERIFY(button.isEnabled());
 }
 
 QTEST_GUILESS_MAIN(TestMobileShootButton)

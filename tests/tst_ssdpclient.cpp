@@ -374,6 +374,10 @@ void TestSSDPClient::description_data()
     QTest::newRow("idle for the whole load time-out")
         << int(ScriptedResponse::Action::Hold) << 0 << QByteArray() << false << false << "(none)"
         << int(SSDPClient::DEVICE_DESCRIPTION_URL_LOAD_TIMEOUT * 0.93);
+    // A byte a second never lets the idle time-out run out; the deadline ends it.
+    QTest::newRow("dripped for longer than the deadline")
+        << int(ScriptedResponse::Action::Drip) << 200 << descriptionXml("camera") << false << false
+        << "(none)" << int(SSDPClient::DEVICE_DESCRIPTION_DEADLINE * 0.93);
 }
 
 void TestSSDPClient::description()

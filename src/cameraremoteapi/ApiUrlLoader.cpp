@@ -1,5 +1,6 @@
 #include "ApiUrlLoader.h"
 
+#include "LongPollRequest.h"
 #include "NetworkAccess.h"
 
 #include <QNetworkReply>
@@ -27,8 +28,21 @@ ApiUrlLoader::ApiUrlLoader(QNetworkReply *reply, const QString &apiMethodName, Q
     });
 }
 
+ApiUrlLoader::ApiUrlLoader(LongPollRequest *request, const QString &apiMethodName, QObject *parent)
+    : QObject(parent)
+    , m_apiMethodName(apiMethodName)
+{
+    request->setParent(this); // going away hangs up
+    connect(request, &LongPollRequest::answered, this,
+            [this](const QByteArray &body) { Q_EMIT complete(this, body); });
+    connect(request, &LongPollRequest::failed, this,
+            [this](const QString &message) { Q_EMIT ioError(this, message); });
+}
+
 ApiUrlLoader::~ApiUrlLoader()
 {
+    if (!m_reply)
+        return;
     m_reply->disconnect(this);
     if (m_reply->isRunning())
         m_reply->abort();

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 
+class LongPollRequest;
 class QNetworkReply;
 
 // One remote-API request in flight, carrying the method key its outcome is reported under.
@@ -13,6 +14,8 @@ public:
     static constexpr qint64 MAX_ANSWER_BYTES = 4 * 1024 * 1024;
 
     ApiUrlLoader(QNetworkReply *reply, const QString &apiMethodName, QObject *parent = nullptr);
+    // The long poll, on its own bounded exchange.
+    ApiUrlLoader(LongPollRequest *request, const QString &apiMethodName, QObject *parent = nullptr);
     ~ApiUrlLoader() override;
 
     QString apiMethodName() const { return m_apiMethodName; }
@@ -23,6 +26,6 @@ Q_SIGNALS:
     void ioError(ApiUrlLoader *loader, const QString &message);
 
 private:
-    QNetworkReply *m_reply;
+    QNetworkReply *m_reply = nullptr;
     QString m_apiMethodName;
 };

@@ -2,6 +2,7 @@
 
 #include "ApiUrlLoader.h"
 #include "Logging.h"
+#include "LongPollRequest.h"
 #include "NetworkAccess.h"
 
 #include <QJsonArray>
@@ -47,7 +48,7 @@ Device::Device(const DeviceDescription &description, QObject *parent)
     , m_description(description)
 {
     for (QTimer *timer : {&m_getMethodTypesAllRetryTimer, &m_getEventSnapshotRetryTimer,
-                          &m_startRecModeRetryTimer, &m_getEventRetryTimer})
+                          &m_startRecModeRetryTimer, &m_getEventRetryTimer, &m_pollSpacingTimer})
         timer->setSingleShot(true);
     m_getMethodTypesAllRetryTimer.setInterval(GET_METHOD_TYPES_ALL_RETRY_TIME);
     m_getEventSnapshotRetryTimer.setInterval(GET_EVENT_SNAPSHOT_RETRY_TIME);
@@ -75,6 +76,12 @@ Device::Device(const DeviceDescription &description, QObject *parent)
         if (m_forceStopped)
             return forceStop();
         startPolling();
+    });
+    m_pollSpacingTimer.setSingleShot(true);
+    connect(&m_pollSpacingTimer, &QTimer::timeout, this, [this] {
+        if (m_forceStopped)
+            return forceStop();
+        getEvent();
     });
 }
 
@@ -123,7 +130,7 @@ QByteArray Device::requestBody(const QString &method, const QString &paramsJson)
 }
 
 ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const QString &paramsJson,
-                              int timeout)
+                              int timeout, Delivery delivery)
 {
     qCDebug(lcDevice).noquote() << "Device.callApi : " + key;
     if (m_forceStopped) {
@@ -141,13 +148,24 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
         });
         return nullptr;
     }
-    QNetworkRequest request {QUrl(*endpoint)};
-    request.setTransferTimeout(timeout);
-    // Qt would pick this same type itself, with a warning on every request.
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply = networkAccessManager()->post(request, requestBody(method, paramsJson));
-    auto *loader = new ApiUrlLoader(reply, key, this);
+    const QByteArray body = requestBody(method, paramsJson);
+    ApiUrlLoader *loader = nullptr;
+    if (timeout == NO_TIMEOUT) {
+        // The long poll waits for ever, so only its own reader can bound its answer.
+        loader = new ApiUrlLoader(
+            new LongPollRequest(QUrl(*endpoint), body, ApiUrlLoader::MAX_ANSWER_BYTES), key, this);
+    } else {
+        QNetworkRequest request {QUrl(*endpoint)};
+        request.setTransferTimeout(timeout);
+        // Qt would pick this same type itself, with a warning on every request.
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QStringLiteral("application/x-www-form-urlencoded"));
+        QNetworkReply *reply = delivery == Delivery::Once
+            ? postOnce(request, body)
+            : networkAccessManager()->post(request, body);
+        abortAfter(reply, OVERALL_DEADLINE_FACTOR * timeout);
+        loader = new ApiUrlLoader(reply, key, this);
+    }
     connect(loader, &ApiUrlLoader::complete, this, &Device::onUrlLoadComplete);
     connect(loader, &ApiUrlLoader::ioError, this, &Device::onUrlLoadIOError);
     return loader;
@@ -213,6 +231,7 @@ void Device::forceStop()
     m_getEventSnapshotRetryTimer.stop();
     m_startRecModeRetryTimer.stop();
     m_getEventRetryTimer.stop();
+    m_pollSpacingTimer.stop();
     // Its answer would be dropped anyway; hanging up frees the camera's one poll slot.
     if (m_pollLoader) {
         m_pollLoader->deleteLater();
@@ -252,6 +271,7 @@ void Device::startRecMode()
 
 void Device::getEvent()
 {
+    m_pollSent.start();
     m_pollLoader = callApi(QLatin1String(ApiCallEvent::GET_EVENT), QStringLiteral("getEvent"),
                            QStringLiteral("[true]"), NO_TIMEOUT);
 }
@@ -347,32 +367,38 @@ void Device::onGetEvent(const ApiCallEvent &event)
         Q_EMIT needToInitialize();
         return;
     }
-    getEvent();
+    const qint64 early = MIN_POLL_SPACING - m_pollSent.elapsed();
+    if (early > 0)
+        m_pollSpacingTimer.start(int(early));
+    else
+        getEvent();
 }
 
 // --- catalogue -----------------------------------------------------------------------
 
-#define DEVICE_CALL(name, method, params, timeout)                                                 \
+#define DEVICE_CALL(name, method, params, timeout, delivery)                                       \
     void Device::name()                                                                            \
     {                                                                                              \
         qCDebug(lcDevice) << "Device." #name;                                                      \
-        callApi(QStringLiteral(#name), QStringLiteral(method), QStringLiteral(params), timeout);   \
+        callApi(QStringLiteral(#name), QStringLiteral(method), QStringLiteral(params), timeout,    \
+                Delivery::delivery);                                                               \
     }
 
-DEVICE_CALL(setShootModeToStill, "setShootMode", "[\"still\"]", DEFAULT_TIMEOUT)
-DEVICE_CALL(setShootModeToMovie, "setShootMode", "[\"movie\"]", DEFAULT_TIMEOUT)
-DEVICE_CALL(actTakePicture, "actTakePicture", "[]", DEFAULT_TIMEOUT)
-DEVICE_CALL(awaitTakePicture, "awaitTakePicture", "[]", DEFAULT_TIMEOUT)
-DEVICE_CALL(startLiveview, "startLiveview", "[]", LIVEVIEW_START_TIMEOUT)
-DEVICE_CALL(stopLiveview, "stopLiveview", "[]", DEFAULT_TIMEOUT)
-DEVICE_CALL(actZoomInStart, "actZoom", "[\"in\",\"start\"]", ZOOM_TIMEOUT)
-DEVICE_CALL(actZoomInStop, "actZoom", "[\"in\",\"stop\"]", ZOOM_TIMEOUT)
-DEVICE_CALL(actZoomOutStart, "actZoom", "[\"out\",\"start\"]", ZOOM_TIMEOUT)
-DEVICE_CALL(actZoomOutStop, "actZoom", "[\"out\",\"stop\"]", ZOOM_TIMEOUT)
-DEVICE_CALL(actZoomIn1Shot, "actZoom", "[\"in\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT)
-DEVICE_CALL(actZoomOut1Shot, "actZoom", "[\"out\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT)
-DEVICE_CALL(actHalfPressShutter, "actHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT)
-DEVICE_CALL(cancelHalfPressShutter, "cancelHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT)
+DEVICE_CALL(setShootModeToStill, "setShootMode", "[\"still\"]", DEFAULT_TIMEOUT, Once)
+DEVICE_CALL(setShootModeToMovie, "setShootMode", "[\"movie\"]", DEFAULT_TIMEOUT, Once)
+DEVICE_CALL(actTakePicture, "actTakePicture", "[]", DEFAULT_TIMEOUT, Once)
+DEVICE_CALL(awaitTakePicture, "awaitTakePicture", "[]", DEFAULT_TIMEOUT, Resendable)
+DEVICE_CALL(startLiveview, "startLiveview", "[]", LIVEVIEW_START_TIMEOUT, Resendable)
+DEVICE_CALL(stopLiveview, "stopLiveview", "[]", DEFAULT_TIMEOUT, Resendable)
+DEVICE_CALL(actZoomInStart, "actZoom", "[\"in\",\"start\"]", ZOOM_TIMEOUT, Once)
+DEVICE_CALL(actZoomInStop, "actZoom", "[\"in\",\"stop\"]", ZOOM_TIMEOUT, Once)
+DEVICE_CALL(actZoomOutStart, "actZoom", "[\"out\",\"start\"]", ZOOM_TIMEOUT, Once)
+DEVICE_CALL(actZoomOutStop, "actZoom", "[\"out\",\"stop\"]", ZOOM_TIMEOUT, Once)
+DEVICE_CALL(actZoomIn1Shot, "actZoom", "[\"in\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT, Once)
+DEVICE_CALL(actZoomOut1Shot, "actZoom", "[\"out\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT, Once)
+DEVICE_CALL(actHalfPressShutter, "actHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT, Once)
+DEVICE_CALL(cancelHalfPressShutter, "cancelHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT,
+            Once)
 #undef DEVICE_CALL
 
 void Device::setTouchAFPosition(double x, double y)
@@ -382,13 +408,13 @@ void Device::setTouchAFPosition(double x, double y)
             QStringLiteral("setTouchAFPosition"),
             QLatin1Char('[') + DeviceStatus::numberText(x) + QLatin1Char(',')
                 + DeviceStatus::numberText(y) + QLatin1Char(']'),
-            SET_TOUCH_AF_POSITION_TIMEOUT);
+            SET_TOUCH_AF_POSITION_TIMEOUT, Delivery::Once);
 }
 
-void Device::callSetting(const char *key, const QString &paramsJson)
+void Device::callSetting(const char *key, const QString &paramsJson, Delivery delivery)
 {
     qCDebug(lcDevice).noquote() << QStringLiteral("Device.") + QLatin1String(key);
-    callApi(QLatin1String(key), QLatin1String(key), paramsJson, DEFAULT_TIMEOUT);
+    callApi(QLatin1String(key), QLatin1String(key), paramsJson, DEFAULT_TIMEOUT, delivery);
 }
 
 #define DEVICE_SETTING(Name, KEY)                                                                  \
@@ -405,7 +431,7 @@ void Device::callSetting(const char *key, const QString &paramsJson)
     DEVICE_SETTING(Name, KEY)                                                                      \
     void Device::set##Name(const QString &value)                                                   \
     {                                                                                              \
-        callSetting(ApiCallEvent::SET_##KEY, stringParams(value));                                 \
+        callSetting(ApiCallEvent::SET_##KEY, stringParams(value), Delivery::Once);                 \
     }
 
 DEVICE_TEXT_SETTING(SelfTimer, SELF_TIMER)
@@ -430,7 +456,7 @@ void Device::setExposureCompensation(const QString &value)
     const QString params = number.match(value).hasMatch()
         ? QLatin1Char('[') + value + QLatin1Char(']')
         : stringParams(value);
-    callSetting(ApiCallEvent::SET_EXPOSURE_COMPENSATION, params);
+    callSetting(ApiCallEvent::SET_EXPOSURE_COMPENSATION, params, Delivery::Once);
 }
 
 void Device::setWhiteBalance(const QString &mode, bool colorTemperatureEnabled,
@@ -439,5 +465,6 @@ void Device::setWhiteBalance(const QString &mode, bool colorTemperatureEnabled,
     callSetting(ApiCallEvent::SET_WHITE_BALANCE,
                 QLatin1Char('[') + jsonString(mode) + QLatin1Char(',')
                     + (colorTemperatureEnabled ? QStringLiteral("true") : QStringLiteral("false"))
-                    + QLatin1Char(',') + QString::number(colorTemperature) + QLatin1Char(']'));
+                    + QLatin1Char(',') + QString::number(colorTemperature) + QLatin1Char(']'),
+                Delivery::Once);
 }

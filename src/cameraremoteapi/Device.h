@@ -4,6 +4,7 @@
 #include "cameraremoteapi/SupportedApi.h"
 #include "cameraremoteapi/event/ApiCallEvent.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -19,6 +20,9 @@ class ApiUrlLoader;
 //   polling --answer lists startRecMode--> needs initialising (no more polls)
 //   any --forceStop--> force-stopped (nothing sent, nothing reported) --init--> ...
 //
+// A poll answered sooner than MIN_POLL_SPACING after it was sent is followed by the next
+// one only when that spacing is up.
+//
 // Each failed initialisation step, and each failed poll, is repeated after 500 ms
 // for as long as it fails. Outcomes are reported by apiCallEvent() in the order the
 // answers arrive; the Device's own handlers see an outcome before any listener.
@@ -33,10 +37,17 @@ public:
     static constexpr int HALF_PRESS_SHUTTER_TIMEOUT = 300;
     static constexpr int SET_TOUCH_AF_POSITION_TIMEOUT = 300;
     static constexpr int NO_TIMEOUT = 0;
+    // A request with an idle time-out must also be done within this many of them in all:
+    // a camera sends its answer in one piece, so only a peer that drips it comes near.
+    static constexpr int OVERALL_DEADLINE_FACTOR = 2;
     static constexpr int GET_METHOD_TYPES_ALL_RETRY_TIME = 500;
     static constexpr int GET_EVENT_SNAPSHOT_RETRY_TIME = 500;
     static constexpr int START_REC_MODE_RETRY_TIME = 500;
     static constexpr int GET_EVENT_RETRY_TIME = 500;
+    // A camera holds a poll until something changes; a peer that answers at once would
+    // otherwise drive an endless request loop. Successive polls leave at least this far
+    // apart, which a holding camera never notices.
+    static constexpr int MIN_POLL_SPACING = 100;
     static constexpr const char *SERVICE_TYPE_CAMERA = DeviceDescription::SERVICE_TYPE_CAMERA;
 
     using Handler = std::function<void(const ApiCallEvent &)>;
@@ -118,9 +129,15 @@ Q_SIGNALS:
     void needToInitialize();
 
 private:
+    // Calls made for the user act on the camera: a second delivery would be a second
+    // picture or step. They go on the wire once; a dropped connection is their failure.
+    // Reads and the background chain may be resent by the HTTP client.
+    enum class Delivery { Resendable, Once };
+
     ApiUrlLoader *callApi(const QString &key, const QString &method, const QString &paramsJson,
-                          int timeout);
-    void callSetting(const char *key, const QString &paramsJson = QStringLiteral("[]"));
+                          int timeout, Delivery delivery = Delivery::Resendable);
+    void callSetting(const char *key, const QString &paramsJson = QStringLiteral("[]"),
+                     Delivery delivery = Delivery::Resendable);
     void onUrlLoadComplete(ApiUrlLoader *loader, const QByteArray &body);
     void onUrlLoadIOError(ApiUrlLoader *loader, const QString &message);
     void dispatch(const ApiCallEvent &event);
@@ -149,6 +166,8 @@ private:
     QTimer m_getEventSnapshotRetryTimer;
     QTimer m_startRecModeRetryTimer;
     QTimer m_getEventRetryTimer;
+    QTimer m_pollSpacingTimer;
+    QElapsedTimer m_pollSent;
     // The pending long poll. A camera holds one poll per client and refuses a second
     // (40402), so a stopped Device hangs up its poll instead of leaving it to block the
     // next Device's polling for as long as the camera holds it.

@@ -6,6 +6,7 @@
 #include "NetworkAccess.h"
 #include "event/LiveViewResponseStatusEvent.h"
 
+#include <QImageReader>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -22,6 +23,52 @@ bool isStreamAddress(const QUrl &url)
 {
     return url.isValid() && !url.host().isEmpty()
         && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+// The JPEG bytes handed to the image reader a piece at a time, so that a decode that
+// is no longer wanted ends at its next read (the reader takes a memory buffer whole).
+class CancellableSource : public QIODevice
+{
+public:
+    CancellableSource(const QByteArray &data, const std::atomic<bool> &cancelled)
+        : m_data(data)
+        , m_cancelled(cancelled)
+    {
+        // Unbuffered: pos() is where readData reads.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_data.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_cancelled.load())
+            return -1;
+        const qint64 n = std::min<qint64>(maxSize, m_data.size() - pos());
+        std::memcpy(data, m_data.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_data;
+    const std::atomic<bool> &m_cancelled;
+};
+
+// Start-of-scan markers; inside entropy-coded data a 0xFF byte is always followed by 0x00
+// or a restart marker, so this counts every scan (and at worst a few more).
+int scanCount(const QByteArray &jpeg, int stopAt)
+{
+    int scans = 0;
+    const char *p = jpeg.constData();
+    const char *end = p + jpeg.size();
+    while (scans < stopAt
+           && (p = static_cast<const char *>(std::memchr(p, 0xFF, size_t(end - p)))) != nullptr
+           && end - p >= 2) {
+        scans += uchar(p[1]) == 0xDA;
+        ++p;
+    }
+    return scans;
 }
 
 } // namespace
@@ -56,14 +103,43 @@ LiveViewDisplay::LiveViewDisplay(QObject *parent)
     });
 
     connect(&m_jpegRefreshTimer, &QTimer::timeout, this, &LiveViewDisplay::onJpegRefresh);
+
+    m_packetDeadlineTimer.setSingleShot(true);
+    m_packetDeadlineTimer.setInterval(LIVE_VIEW_PACKET_DEADLINE);
+    connect(&m_packetDeadlineTimer, &QTimer::timeout, this, [this] {
+        qCDebug(lcLiveView) << "LiveViewDisplay.onPacketDeadline";
+        if (m_forceStopped)
+            return forceStop();
+        restart();
+    });
 }
 
 // Going away tells the camera nothing: the application may be shutting down.
 LiveViewDisplay::~LiveViewDisplay()
 {
     closeStream();
-    m_decoder.clear();
+    cancelDecodes();
     m_decoder.waitForDone();
+}
+
+QImage LiveViewDisplay::decodeJpeg(const QByteArray &jpeg, const std::atomic<bool> &cancelled)
+{
+    if (scanCount(jpeg, MAX_JPEG_SCANS + 1) > MAX_JPEG_SCANS)
+        return {};
+    CancellableSource source(jpeg, cancelled);
+    QImageReader reader(&source, "JPEG");
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > MAX_PICTURE_PIXELS)
+        return {};
+    QImage picture = reader.read();
+    return cancelled.load() ? QImage() : picture;
+}
+
+void LiveViewDisplay::cancelDecodes()
+{
+    m_waitingDecode.reset();
+    if (m_runningDecode)
+        m_runningDecode->store(true);
 }
 
 void LiveViewDisplay::init(Device *device)
@@ -71,6 +147,7 @@ void LiveViewDisplay::init(Device *device)
     qCDebug(lcLiveView) << "LiveViewDisplay.init";
     m_refreshInterval = DeviceUtil::jpegRefreshInterval();
     m_forceStopped = false;
+    m_quickFailures = 0;
     if (m_device != device) {
         disconnect(m_startLiveviewListening);
         m_device = device;
@@ -128,6 +205,8 @@ void LiveViewDisplay::openStream(const QUrl &url)
     connect(reply, &QNetworkReply::finished, this, &LiveViewDisplay::onStreamFinished);
     if (!m_liveViewStreamForceTimeoutTimer.isActive())
         m_liveViewStreamForceTimeoutTimer.start();
+    m_streamOpened.start();
+    m_packetDeadlineTimer.start();
 }
 
 void LiveViewDisplay::onStreamFinished()
@@ -204,6 +283,7 @@ bool LiveViewDisplay::takeStep(QIODevice *stream)
         if (available < m_paddingSize)
             return false;
         stream->skip(m_paddingSize);
+        m_packetDeadlineTimer.start();
         if (!m_jpegRefreshTimer.isActive()) {
             m_jpegRefreshTimer.setInterval(m_refreshInterval);
             m_jpegRefreshTimer.start();
@@ -220,9 +300,14 @@ void LiveViewDisplay::restart()
     // from its first byte) will most likely fail again at once; restarting without a
     // pause would flood the camera with requests for as long as that lasts.
     // The refresh timer runs from a stream's first whole packet until the next stop.
+    // A peer that sends a packet and then fails, again and again, is paced the same way
+    // from its second quick failure on; one glitch of a good stream restarts at once.
     const bool fruitless = !m_jpegRefreshTimer.isActive();
+    const bool quick
+        = m_streamOpened.isValid() && m_streamOpened.elapsed() < LIVE_VIEW_QUICK_FAILURE_TIME;
+    m_quickFailures = fruitless || quick ? m_quickFailures + 1 : 0;
     stop();
-    if (fruitless) {
+    if (fruitless || m_quickFailures >= 2) {
         m_liveViewResponseStatusBadLimitTimer.start();
         m_liveViewStartRetryTimer.start();
         return;
@@ -236,6 +321,8 @@ void LiveViewDisplay::stop()
     m_liveViewStartRetryTimer.stop();
     m_liveViewResponseStatusBadLimitTimer.stop();
     m_jpegRefreshTimer.stop();
+    m_packetDeadlineTimer.stop();
+    m_streamOpened.invalidate();
     disconnect(m_startLiveviewListening);
     m_startLiveviewListening = {};
     closeStream();
@@ -261,6 +348,7 @@ void LiveViewDisplay::forceStop()
     if (m_device)
         m_device->forceStop();
     stop();
+    cancelDecodes();
     for (int i = 0; i < 3; ++i) {
         ++m_layerGeneration[i];
         m_layers[i] = Layer();
@@ -297,19 +385,40 @@ void LiveViewDisplay::resourceLayer(int index, const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     std::memcpy(layer.source.data(), bytes.constData(), bytes.size());
-    m_decoder.start([this, index, generation, jpeg = layer.source] {
-        if (m_layerGeneration[index].load() != generation)
-            return;
-        const QImage picture = QImage::fromData(jpeg, "JPEG");
+    DecodeJob job {index, generation, layer.source};
+    if (m_runningDecode)
+        m_waitingDecode = std::move(job); // an older waiting picture is stale now
+    else
+        startDecode(std::move(job));
+}
+
+void LiveViewDisplay::startDecode(DecodeJob job)
+{
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_runningDecode = cancelled;
+    m_decoder.start([this, job = std::move(job), cancelled, decode = m_decode] {
+        QImage picture;
+        if (!cancelled->load() && m_layerGeneration[job.index].load() == job.generation)
+            picture = decode(job.jpeg, *cancelled);
+        // Always answers, so that the next waiting picture can start.
         QMetaObject::invokeMethod(
-            this, [this, index, generation, picture] { onDecoded(index, generation, picture); },
+            this,
+            [this, index = job.index, generation = job.generation, picture] {
+                onDecoded(index, generation, picture);
+            },
             Qt::QueuedConnection);
     });
 }
 
 void LiveViewDisplay::onDecoded(int index, quint64 generation, const QImage &picture)
 {
-    if (m_forceStopped || m_layerGeneration[index].load() != generation)
+    m_runningDecode.reset();
+    if (m_waitingDecode) {
+        DecodeJob next = std::move(*m_waitingDecode);
+        m_waitingDecode.reset();
+        startDecode(std::move(next));
+    }
+    if (m_forceStopped || m_layerGeneration[index].load() != generation || picture.isNull())
         return;
     m_layers[index].picture = picture;
     if (visibleLayer() == index) {

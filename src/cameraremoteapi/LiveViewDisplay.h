@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineF>
 #include <QObject>
@@ -9,6 +10,9 @@
 #include <QTimer>
 #include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class Device;
 class QIODevice;
@@ -25,14 +29,18 @@ class QNetworkReply;
 //   opening --no byte for 6000 ms--> restart       streaming --> restart on: transport
 //   error, 5000 ms without data, end of stream, bad common or payload header
 //   restart = Stop (stopLiveview sent) then at once Start; after a stream that gave
-//   no whole packet, Start waits 1000 ms as after a failed start
+//   no whole packet, or after the second quick failure in a row, Start waits 1000 ms as
+//   after a failed start; an open stream without a whole packet for 10 s restarts too
 //   any --forceStop--> idle: nothing sent, the display blank, every late handler only
 //   repeats the stop; init + startLiveView leave it
 //
 // The layers rotate each tick (the top one takes the new bytes, the bottom one comes to
 // the top), so a picture is decoded while covered and shows two ticks later. Decoding
 // runs on a worker thread; its result comes back queued, and one for a layer that was
-// given new bytes meanwhile is dropped.
+// given new bytes meanwhile is dropped. One picture decodes at a time and at most one
+// waits behind it: a newer one takes the waiting place, so a picture that decodes slowly
+// costs ticks, never a growing queue. Stopping cancels the running decode, so quitting
+// does not wait for a slow one.
 class LiveViewDisplay : public QObject
 {
     Q_OBJECT
@@ -42,8 +50,25 @@ public:
     static constexpr int LIVE_VIEW_STREAM_TIMEOUT = 5000;
     static constexpr int LIVE_VIEW_STREAM_FORCE_TIMEOUT_TIME = 6000;
     static constexpr int LIVE_VIEW_START_RETRY_TIME = 1000;
+    // A stream that fails sooner than this after it was opened failed quickly; the second
+    // quick failure in a row, and every one after it, waits LIVE_VIEW_START_RETRY_TIME
+    // before the next start, so a peer that sends one packet and then fails cannot drive
+    // a stop/start storm.
+    static constexpr int LIVE_VIEW_QUICK_FAILURE_TIME = 3000;
+    // An open stream must complete a packet this often; bytes that only drip in keep the
+    // idle time-out quiet, but they are no live view.
+    static constexpr int LIVE_VIEW_PACKET_DEADLINE = 10000;
     static constexpr int COMMON_HEADER_SIZE = 8;
     static constexpr int PAYLOAD_HEADER_SIZE = 128;
+    // Far above any live view picture (a few hundred thousand pixels, about ten scans);
+    // a picture beyond either is not decoded.
+    static constexpr qint64 MAX_PICTURE_PIXELS = 4096 * 4096;
+    static constexpr int MAX_JPEG_SCANS = 100;
+
+    // Decodes one JPEG off the event thread; may give up (null picture) once `cancelled`.
+    using Decoder
+        = std::function<QImage(const QByteArray &jpeg, const std::atomic<bool> &cancelled)>;
+    static QImage decodeJpeg(const QByteArray &jpeg, const std::atomic<bool> &cancelled);
 
     enum LoadedStep {
         LOADED_NOTHING = 0,
@@ -100,6 +125,8 @@ public:
     // through); -1 when the display is blank.
     int visibleLayer() const;
     const Grid &grid() const { return m_grid; }
+    // Replaces decodeJpeg (tests, measuring tools).
+    void setDecoder(Decoder decoder) { m_decode = std::move(decoder); }
 
 Q_SIGNALS:
     void liveViewResponseStatusUpdate(const QString &status);
@@ -120,6 +147,14 @@ private:
     void onJpegRefresh();
     void onDecoded(int index, quint64 generation, const QImage &picture);
     void resourceLayer(int index, const QByteArray &bytes);
+    struct DecodeJob
+    {
+        int index;
+        quint64 generation;
+        QByteArray jpeg;
+    };
+    void startDecode(DecodeJob job);
+    void cancelDecodes();
     void updateGrid();
 
     QPointer<Device> m_device;
@@ -139,12 +174,19 @@ private:
     QTimer m_liveViewStartRetryTimer;
     QTimer m_liveViewStreamForceTimeoutTimer;
     QTimer m_jpegRefreshTimer;
+    QTimer m_packetDeadlineTimer;
+    QElapsedTimer m_streamOpened;
+    int m_quickFailures = 0;
 
     std::array<Layer, 3> m_layers;
     // Bumped whenever a layer is given new bytes; read by the decoder to skip stale work.
     std::array<std::atomic<quint64>, 3> m_layerGeneration {};
     std::array<int, 3> m_order {0, 1, 2}; // bottom to top
     QThreadPool m_decoder;
+    Decoder m_decode = &LiveViewDisplay::decodeJpeg;
+    // Set while a decode runs; the flag it checks, so that it can be told to stop.
+    std::shared_ptr<std::atomic<bool>> m_runningDecode;
+    std::optional<DecodeJob> m_waitingDecode;
 
     ScaleMode m_scaleMode = ScaleMode::LetterBox;
     bool m_gridON = false;

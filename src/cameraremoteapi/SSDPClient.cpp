@@ -175,6 +175,7 @@ void SSDPClient::onDatagramSocketData()
     request.setTransferTimeout(DEVICE_DESCRIPTION_URL_LOAD_TIMEOUT);
     m_descriptionReply = networkAccessManager()->get(request);
     abortBeyond(m_descriptionReply, MAX_DESCRIPTION_BYTES);
+    abortAfter(m_descriptionReply, DEVICE_DESCRIPTION_DEADLINE);
     connect(m_descriptionReply, &QNetworkReply::finished, this,
             &SSDPClient::onDeviceDescriptionReply);
 }
