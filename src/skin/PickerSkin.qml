@@ -3,11 +3,12 @@ import QtQuick.Controls
 import Sorvane
 
 // Face of a setting picker: a caption button that opens a pop-up above itself, centred
-// on it, with a single-choice list. The controller decides when it opens and closes.
+// on it, with a single-choice list. The controller decides when it opens and closes;
+// any controller with the pickers' face members will do (the bracketing-type button).
 AbstractButton {
     id: control
 
-    required property PickerButton picker
+    required property QtObject picker
 
     visible: picker.visible
     text: picker.caption

@@ -1,0 +1,274 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Sorvane
+
+// The bracketing mode's screen over the live view, arranged like the normal mode's:
+// labels at the upper right, the "BKT" button first in the picker row, the start/stop
+// shutter between the zoom buttons. While a series runs every part but the shutter is
+// disabled and the bracketed value's label is drawn big. Outside "Program Auto" a panel
+// in the middle offers to switch the camera to it.
+Item {
+    id: screen
+
+    required property BracketingMode mode
+
+    readonly property bool portrait: mode.viewState === "portrait"
+
+    function labelRow(name) { return portrait ? mode.upperRightLabelOrder.indexOf(name) : 0 }
+    function labelColumn(name) { return portrait ? 0 : mode.upperRightLabelOrder.indexOf(name) }
+
+    onWidthChanged: mode.resize(width, height)
+    onHeightChanged: mode.resize(width, height)
+    Component.onCompleted: mode.resize(width, height)
+
+    component ValueLabel: Label {
+        property real labelScale: 1
+        color: "#ffffff"
+        font.pixelSize: 18 * labelScale
+        font.bold: true
+        padding: 4 * labelScale
+        leftPadding: 8 * labelScale
+        rightPadding: 8 * labelScale
+        background: Rectangle { color: "#99000000"; radius: 4 }
+        Layout.alignment: Qt.AlignRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    GridLayout {
+        id: upperRightLabelGroup
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 8
+        rowSpacing: 4
+        columnSpacing: 6
+
+        ModeLabel {
+            text: screen.mode.modeLabel
+            Layout.row: screen.labelRow("modeLabel")
+            Layout.column: screen.labelColumn("modeLabel")
+            Layout.alignment: Qt.AlignRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        ValueLabel {
+            text: screen.mode.currentExposureModeLabel
+            visible: screen.mode.exposureModeLabelVisible && text !== ""
+            Layout.row: screen.labelRow("currentExposureModeLabel")
+            Layout.column: screen.labelColumn("currentExposureModeLabel")
+        }
+        ValueLabel {
+            text: screen.mode.currentExposureCompensationLabel
+            labelScale: screen.mode.evLabelScale
+            visible: screen.mode.evLabelVisible && text !== ""
+            Layout.row: screen.labelRow("currentExposureCompensationLabel")
+            Layout.column: screen.labelColumn("currentExposureCompensationLabel")
+        }
+        ValueLabel {
+            text: screen.mode.currentISOLabel
+            labelScale: screen.mode.isoLabelScale
+            visible: screen.mode.isoLabelVisible && text !== ""
+            Layout.row: screen.labelRow("currentISOLabel")
+            Layout.column: screen.labelColumn("currentISOLabel")
+        }
+    }
+
+    // Shown exactly while the camera is not in "Program Auto"; takes no room otherwise.
+    Rectangle {
+        id: exposureModeMessage
+        objectName: "exposureModeMessage"
+        visible: screen.mode.exposureModeMessageVisible
+        anchors.centerIn: parent
+        width: Math.min(screen.width - 32, messageColumn.implicitWidth + 32)
+        height: visible ? messageColumn.implicitHeight + 32 : 0
+        radius: 8
+        color: "#e6111111"
+        border.color: "#33b5e5"
+        border.width: 2
+
+        ColumnLayout {
+            id: messageColumn
+            anchors.centerIn: parent
+            width: parent.width - 32
+            spacing: 12
+
+            Label {
+                text: screen.mode.exposureModeMessageText
+                color: "#ffffff"
+                font.pixelSize: 18
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+                Layout.preferredWidth: implicitWidth
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Button {
+                text: screen.mode.setProgramAutoLabel
+                font.pixelSize: 18
+                focusPolicy: Qt.NoFocus
+                Layout.alignment: Qt.AlignHCenter
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                onClicked: screen.mode.onSetProgramAutoTapped()
+            }
+        }
+    }
+
+    Grid {
+        id: shootGroup
+        columns: screen.portrait ? 3 : 1
+        layoutDirection: screen.portrait ? Qt.RightToLeft : Qt.LeftToRight
+        spacing: 20
+        verticalItemAlignment: Grid.AlignVCenter
+        horizontalItemAlignment: Grid.AlignHCenter
+
+        ZoomButtonSkin {
+            zoomButton: screen.mode.zoomPlusButton
+            enabled: screen.mode.partsEnabled
+            opacity: enabled ? 1.0 : 0.3
+            Accessible.role: Accessible.Button
+            Accessible.name: "+"
+        }
+        AutoBracketingButtonSkin { shootButton: screen.mode.shootButton }
+        ZoomButtonSkin {
+            zoomButton: screen.mode.zoomMinusButton
+            enabled: screen.mode.partsEnabled
+            opacity: enabled ? 1.0 : 0.3
+            Accessible.role: Accessible.Button
+            Accessible.name: "\u2212"
+        }
+    }
+
+    Grid {
+        id: pickerGroup
+        columns: 4
+        spacing: 6
+        enabled: screen.mode.partsEnabled
+
+        PickerSkin {
+            picker: screen.mode.bracketingTypeButton
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+        }
+        Repeater {
+            model: screen.mode.programAutoGroupPortrait
+            delegate: PickerSkin {
+                required property var modelData
+                picker: modelData
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+            }
+        }
+        Repeater {
+            model: screen.mode.programAutoGroupLandscape
+            delegate: PickerSkin {
+                required property var modelData
+                picker: modelData
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+            }
+        }
+    }
+
+    AbstractButton {
+        id: displayPartsButton
+        implicitWidth: 56
+        implicitHeight: 56
+        focusPolicy: Qt.NoFocus
+        enabled: screen.mode.partsEnabled
+        opacity: enabled ? 1.0 : 0.3
+        Accessible.role: Accessible.Button
+        Accessible.name: screen.mode.displayPartsLabel
+        onClicked: screen.mode.onDisplayPartsButtonTapped()
+        background: Rectangle {
+            radius: 8
+            color: displayPartsButton.down ? "#33b5e5" : "#cc000000"
+            border.color: screen.mode.hideParts ? "#33b5e5" : "#e6ffffff"
+            border.width: 2
+        }
+        contentItem: Item {
+            Rectangle {
+                anchors.centerIn: parent
+                width: 32
+                height: 18
+                radius: 9
+                color: "transparent"
+                border.color: "#ffffff"
+                border.width: 3
+            }
+            Rectangle {
+                anchors.centerIn: parent
+                width: 10
+                height: 10
+                radius: 5
+                color: "#ffffff"
+            }
+            Rectangle {
+                anchors.centerIn: parent
+                visible: screen.mode.hideParts
+                width: 40
+                height: 4
+                rotation: -35
+                antialiasing: true
+                color: "#33b5e5"
+            }
+        }
+    }
+
+    states: [
+        State {
+            name: "portrait"
+            when: screen.portrait
+            AnchorChanges {
+                target: shootGroup
+                anchors.bottom: screen.bottom
+                anchors.horizontalCenter: screen.horizontalCenter
+            }
+            PropertyChanges { target: shootGroup; anchors.bottomMargin: 16 }
+            AnchorChanges {
+                target: pickerGroup
+                anchors.bottom: shootGroup.top
+                anchors.left: screen.left
+            }
+            PropertyChanges { target: pickerGroup; anchors.bottomMargin: 16; anchors.leftMargin: 8 }
+            AnchorChanges {
+                target: displayPartsButton
+                anchors.right: screen.right
+                anchors.bottom: shootGroup.top
+            }
+            PropertyChanges {
+                target: displayPartsButton
+                anchors.rightMargin: 8
+                anchors.bottomMargin: 16
+            }
+        },
+        State {
+            name: "landscape"
+            when: !screen.portrait
+            AnchorChanges {
+                target: shootGroup
+                anchors.right: screen.right
+                anchors.verticalCenter: screen.verticalCenter
+            }
+            PropertyChanges { target: shootGroup; anchors.rightMargin: 16 }
+            AnchorChanges {
+                target: displayPartsButton
+                anchors.right: shootGroup.left
+                anchors.bottom: screen.bottom
+            }
+            PropertyChanges {
+                target: displayPartsButton
+                anchors.rightMargin: 16
+                anchors.bottomMargin: 8
+            }
+            AnchorChanges {
+                target: pickerGroup
+                anchors.right: displayPartsButton.left
+                anchors.bottom: screen.bottom
+            }
+            PropertyChanges { target: pickerGroup; anchors.rightMargin: 6; anchors.bottomMargin: 8 }
+        }
+    ]
+}
