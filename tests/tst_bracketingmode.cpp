@@ -209,16 +209,23 @@ void TestBracketingMode::wholeSeries()
     ControlsCamera camera(config);
     CONNECT_CAMERA(camera);
     Screen screen(camera);
+    const bool isEv = kind == QLatin1String(BracketingTypeEvent::EXPOSURE_COMPENSATION);
     QVERIFY(screen.choose(qPrintable(kind), range));
     QCOMPARE(screen.mode.modeLabel(), modeLabel);
     camera.sim.clearLog();
 
+    // The value label follows each step of the series.
+    QStringList labels {isEv ? screen.mode.currentExposureCompensationLabel()
+                             : screen.mode.currentISOLabel()};
+    connect(&screen.mode, &BracketingMode::labelsChanged, this, [&] {
+        labels.append(isEv ? screen.mode.currentExposureCompensationLabel()
+                           : screen.mode.currentISOLabel());
+    });
     screen.mode.onShootButtonTapped();
     QVERIFY(screen.mode.shootButton()->isStarted());
     QVERIFY(!screen.mode.partsEnabled());
     QVERIFY(!screen.modeButton.isEnabled());
     QVERIFY(camera.app.screenControl()->keepScreenOn());
-    const bool isEv = kind == QLatin1String(BracketingTypeEvent::EXPOSURE_COMPENSATION);
     QCOMPARE(isEv ? screen.mode.evLabelScale() : screen.mode.isoLabelScale(), 1.5);
     QCOMPARE(isEv ? screen.mode.isoLabelScale() : screen.mode.evLabelScale(), 1.0);
 
@@ -231,6 +238,11 @@ void TestBracketingMode::wholeSeries()
     camera.waitForRequests(setMethod, sets.size());
     const Traffic traffic = trafficOf(camera.sim, setMethod, isEv ? QString::number(ev) : iso);
     QCOMPARE(traffic.shots, shots);
+    for (const QString &shot : shots) {
+        const QString label
+            = isEv ? "EV=" + EVButton::createEVLabel(shot.toInt(), "1") : "ISO=" + shot;
+        QVERIFY2(labels.contains(label), qPrintable(labels.join(' ')));
+    }
     QCOMPARE(traffic.sets, sets);
     QVERIFY(camera.staysAt("actTakePicture", shots.size()));
     QCOMPARE(camera.sim.picturesTaken(), shots.size());
