@@ -305,11 +305,9 @@ void BracketingMode::updatePartsVisibility()
     m_isoButton->showOrHide();
     m_wbButton->showOrHide();
     Device *device = m_app->device();
-    const DeviceStatus *status = device ? device->status() : nullptr;
-    setLabelVisibility(
-        true,
-        status && status->isApiAvailable(QLatin1String(ApiCallEvent::SET_EXPOSURE_COMPENSATION)),
-        status && status->isApiAvailable(QLatin1String(ApiCallEvent::SET_ISO_SPEED_RATE)));
+    const NormalMode::LabelVisibility labels
+        = NormalMode::labelVisibility(device ? device->status() : nullptr);
+    setLabelVisibility(labels.exposureMode, labels.ev, labels.iso);
 }
 
 void BracketingMode::updateLabels()

@@ -80,7 +80,8 @@ Item {
         objectName: "exposureModeMessage"
         visible: screen.mode.exposureModeMessageVisible
         anchors.centerIn: parent
-        width: Math.min(screen.width - 32, messageColumn.implicitWidth + 32)
+        // In landscape it keeps clear of the shutter column at the right edge.
+        width: Math.min(screen.width - (screen.portrait ? 32 : 240), messageColumn.implicitWidth + 32)
         height: visible ? messageColumn.implicitHeight + 32 : 0
         radius: 8
         color: "#e6111111"
@@ -104,14 +105,34 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            Button {
+            AbstractButton {
+                id: setProgramAutoButton
+                objectName: "setProgramAutoButton"
                 text: screen.mode.setProgramAutoLabel
-                font.pixelSize: 18
+                implicitWidth: buttonText.implicitWidth
+                implicitHeight: 48
                 focusPolicy: Qt.NoFocus
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.role: Accessible.Button
                 Accessible.name: text
                 onClicked: screen.mode.onSetProgramAutoTapped()
+                background: Rectangle {
+                    radius: 8
+                    color: setProgramAutoButton.down ? "#33b5e5" : "#cc000000"
+                    border.color: "#33b5e5"
+                    border.width: 2
+                }
+                contentItem: Text {
+                    id: buttonText
+                    text: setProgramAutoButton.text
+                    color: "#ffffff"
+                    font.pixelSize: 18
+                    font.bold: true
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    leftPadding: 16
+                    rightPadding: 16
+                }
             }
         }
     }

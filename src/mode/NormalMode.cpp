@@ -145,11 +145,16 @@ void NormalMode::updatePartsVisibility()
     m_isoButton->showOrHide();
     m_wbButton->showOrHide();
     Device *device = m_app->device();
-    const DeviceStatus *status = device ? device->status() : nullptr;
-    setLabelVisibility(
-        true,
-        status && status->isApiAvailable(QLatin1String(ApiCallEvent::SET_EXPOSURE_COMPENSATION)),
-        status && status->isApiAvailable(QLatin1String(ApiCallEvent::SET_ISO_SPEED_RATE)));
+    const LabelVisibility labels = labelVisibility(device ? device->status() : nullptr);
+    setLabelVisibility(labels.exposureMode, labels.ev, labels.iso);
+}
+
+NormalMode::LabelVisibility NormalMode::labelVisibility(const DeviceStatus *status)
+{
+    return {true,
+            status
+                && status->isApiAvailable(QLatin1String(ApiCallEvent::SET_EXPOSURE_COMPENSATION)),
+            status && status->isApiAvailable(QLatin1String(ApiCallEvent::SET_ISO_SPEED_RATE))};
 }
 
 void NormalMode::updateLabels()

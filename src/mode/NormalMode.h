@@ -65,6 +65,15 @@ public:
         QString iso;
     };
     static StatusLabels statusLabels(const DeviceStatus &status, const StatusLabels &previous);
+    // Which value labels show with the parts shown: the exposure mode always, EV and ISO
+    // while the camera offers their setters now.
+    struct LabelVisibility
+    {
+        bool exposureMode = false;
+        bool ev = false;
+        bool iso = false;
+    };
+    static LabelVisibility labelVisibility(const DeviceStatus *status);
     // The upper-right labels' names in order; the mode label leads in portrait.
     static QStringList upperRightLabelOrderFor(bool portrait);
 
