@@ -7,9 +7,11 @@
 #include "cameraremoteapi/example/LiveViewWaitingAnimation.h"
 #include "cameraremoteapi/example/ZoomButton.h"
 #include "component/Alert.h"
+#include "component/AutoBracketingButton.h"
 #include "component/EVButton.h"
 #include "component/MobileShootButton.h"
 #include "component/ModeButton.h"
+#include "mode/BracketingMode.h"
 #include "mode/NormalMode.h"
 #include "view/RootView.h"
 
@@ -119,6 +121,10 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"controller", object(new LiveViewWaitingAnimation(owner))}};
     if (name == QLatin1String("NormalModeScreen"))
         return {{"mode", object(new NormalMode(app, owner))}};
+    if (name == QLatin1String("BracketingModeScreen"))
+        return {{"mode", object(new BracketingMode(app, owner))}};
+    if (name == QLatin1String("AutoBracketingButtonSkin"))
+        return {{"shootButton", object(new AutoBracketingButton(owner))}};
     if (name == QLatin1String("ShootButtonSkin"))
         return {{"shootButton", object(new MobileShootButton(app, owner))}};
     if (name == QLatin1String("ZoomButtonSkin"))
