@@ -112,6 +112,8 @@ private Q_SLOTS:
     void failedCallEndsSeries();
     void stopMidSeries_data();
     void stopMidSeries();
+    void waitsUntilStopped_data();
+    void waitsUntilStopped();
     void programAutoPanel();
     void noSetterNoTypes();
 };
@@ -368,6 +370,53 @@ void TestBracketingMode::stopMidSeries()
     QCOMPARE(screen.mode.modeLabel(),
              byForceStop ? I18n::text("BRACKETING")
                          : QString("EV\u00b11 ") + I18n::text("WORD_BRACKETING"));
+}
+
+void TestBracketingMode::waitsUntilStopped_data()
+{
+    QTest::addColumn<bool>("slowSet");
+    QTest::addColumn<int>("pictureDurationMs");
+    QTest::addColumn<int>("waitFromMs"); // by then the series waits
+    QTest::addColumn<int>("pictures"); // taken before the wait
+    QTest::newRow("value not reported") << true << 400 << 300 << 0;
+    // The first picture is answered at half its duration, the camera is busy for the rest.
+    QTest::newRow("camera not idle") << false << 8000 << 4300 << 1;
+}
+
+void TestBracketingMode::waitsUntilStopped()
+{
+    QFETCH(bool, slowSet);
+    QFETCH(int, pictureDurationMs);
+    QFETCH(int, waitFromMs);
+    QFETCH(int, pictures);
+    camsim::SimulatorConfig config;
+    config.pictureDurationMs = pictureDurationMs;
+    ControlsCamera camera(config);
+    CONNECT_CAMERA(camera);
+    Screen screen(camera);
+    QVERIFY(screen.choose(BracketingTypeEvent::EXPOSURE_COMPENSATION, 1));
+    if (slowSet) {
+        ApiFault slow;
+        slow.kind = ApiFault::Kind::Delay;
+        slow.delayMs = 3000;
+        camera.sim.setApiFault("setExposureCompensation", slow);
+    }
+    camera.sim.clearLog();
+    screen.mode.onShootButtonTapped();
+    QTest::qWait(waitFromMs);
+    // Waiting sends nothing of its own: no picture, no busy loop of requests.
+    const int before = camera.sim.apiRequests().size();
+    QTest::qWait(1000);
+    QVERIFY2(camera.sim.apiRequests().size() - before < 5,
+             qPrintable(QString::number(camera.sim.apiRequests().size() - before)));
+    QCOMPARE(camera.sim.apiRequests("actTakePicture").size(), pictures);
+    QVERIFY(screen.mode.shootButton()->isStarted());
+    QCOMPARE(screen.mode.evButton()->bracketing().currentBracketingValueIndex(), pictures);
+
+    screen.mode.onShootButtonTapped();
+    QVERIFY(screen.stoppedAndEnabled());
+    QVERIFY(camera.staysAt("actTakePicture", pictures, 2500));
+    QVERIFY(screen.alerts.isEmpty());
 }
 
 void TestBracketingMode::programAutoPanel()
