@@ -112,6 +112,7 @@ private Q_SLOTS:
     void failedCallEndsSeries();
     void stopMidSeries_data();
     void stopMidSeries();
+    void lateAnswerMissesNextSeries();
     void waitsUntilStopped_data();
     void waitsUntilStopped();
     void programAutoPanel();
@@ -370,6 +371,39 @@ void TestBracketingMode::stopMidSeries()
     QCOMPARE(screen.mode.modeLabel(),
              byForceStop ? I18n::text("BRACKETING")
                          : QString("EV\u00b11 ") + I18n::text("WORD_BRACKETING"));
+}
+
+void TestBracketingMode::lateAnswerMissesNextSeries()
+{
+    camsim::SimulatorConfig config;
+    config.exposureCompensation = 8;
+    ControlsCamera camera(config);
+    CONNECT_CAMERA(camera);
+    Screen screen(camera);
+    QVERIFY(screen.choose(BracketingTypeEvent::EXPOSURE_COMPENSATION, 1));
+    ApiFault slow;
+    slow.kind = ApiFault::Kind::Delay;
+    slow.delayMs = 800;
+    camera.sim.setApiFault("actTakePicture", slow);
+    camera.sim.clearLog();
+    // The first series stops with its picture at +3.0 unanswered ...
+    screen.mode.onShootButtonTapped();
+    QCOMPARE(camera.waitForRequests("actTakePicture", 1).size(), 1);
+    screen.mode.onShootButtonTapped();
+    QVERIFY(screen.stoppedAndEnabled());
+    // ... and the next one, at the maximum, shoots at once: the first answer to come is
+    // not its own and must not move it to its next step.
+    screen.mode.onShootButtonTapped();
+    const auto pictures = camera.waitForRequests("actTakePicture", 2);
+    QCOMPARE(pictures.size(), 2);
+    QVERIFY(screen.waitStopped());
+    const auto sets = camera.sim.apiRequests("setExposureCompensation");
+    QVERIFY(sets.size() >= 2);
+    const qint64 secondAnswer = pictures.at(1).timeMs + slow.delayMs;
+    QVERIFY2(sets.at(1).timeMs >= secondAnswer - 50,
+             qPrintable(QStringLiteral("next step %1 ms before its picture's answer")
+                            .arg(secondAnswer - sets.at(1).timeMs)));
+    QVERIFY(screen.alerts.isEmpty());
 }
 
 void TestBracketingMode::waitsUntilStopped_data()

@@ -5,6 +5,8 @@
 #include "cameraremoteapi/Device.h"
 #include "component/I18n.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isAuto(const QString &value)
@@ -55,7 +57,11 @@ void BracketingSeries::start(const BracketingType &type, const QList<PickerItem>
     qCDebug(lcMode).noquote() << QStringLiteral("BracketingSeries.start ")
             + type.bracketingTypeAbbreviation();
     m_nowDoingBracketing = true;
-    m_device = m_app->device();
+    if (m_device != m_app->device()) {
+        // Another camera owes none of the answers the last one did.
+        forgetOwedAnswers();
+        m_device = m_app->device();
+    }
     const DeviceStatus *status = m_device ? m_device->status() : nullptr;
     m_startValue = status ? m_setter.currentValue(*status).value_or(QString()) : QString();
     m_bracketingRange = type.range;
@@ -83,7 +89,9 @@ void BracketingSeries::nextStep()
     ++m_currentBracketingValueIndex;
     if (m_currentBracketingValueIndex >= m_bracketingValueList.size()) {
         // Back to where the user was; nothing waits for the answer.
-        m_setter.send(*m_device, m_startValue);
+        const QString startValue = m_startValue;
+        call(m_setAnswers, m_setter.method, false, &BracketingSeries::onSetAnswer,
+             [&] { m_setter.send(*m_device, startValue); });
         stop();
         return;
     }
@@ -96,9 +104,8 @@ void BracketingSeries::nextStep()
         shootWhenIdle();
         return;
     }
-    m_setConnection = m_device->listenOnce(QLatin1String(m_setter.method), this,
-                                           [this](const ApiCallEvent &e) { onSetAnswer(e); });
-    m_setter.send(*m_device, value);
+    call(m_setAnswers, m_setter.method, true, &BracketingSeries::onSetAnswer,
+         [&] { m_setter.send(*m_device, value); });
 }
 
 bool BracketingSeries::statusHasStepValue() const
@@ -111,9 +118,41 @@ bool BracketingSeries::statusHasStepValue() const
         == m_bracketingValueList.at(m_currentBracketingValueIndex);
 }
 
+void BracketingSeries::call(OwedAnswers &owed, const char *key, bool awaited,
+                            void (BracketingSeries::*handler)(const ApiCallEvent &),
+                            const std::function<void()> &send)
+{
+    // Answers the Device dropped (a force stop reports none) are not waited for forever.
+    if (owed.awaited.size() >= MAX_OWED_ANSWERS)
+        owed.awaited.clear();
+    owed.awaited.append(awaited);
+    if (!owed.connection)
+        owed.connection = m_device->listen(QLatin1String(key), this,
+                                           [this, &owed, handler](const ApiCallEvent &event) {
+                                               if (owed.awaited.isEmpty())
+                                                   return;
+                                               const bool mine = owed.awaited.takeFirst();
+                                               if (owed.awaited.isEmpty()) {
+                                                   disconnect(owed.connection);
+                                                   owed.connection = {};
+                                               }
+                                               if (mine)
+                                                   (this->*handler)(event);
+                                           });
+    send();
+}
+
+void BracketingSeries::forgetOwedAnswers()
+{
+    for (OwedAnswers *owed : {&m_setAnswers, &m_pictureAnswers}) {
+        disconnect(owed->connection);
+        owed->connection = {};
+        owed->awaited.clear();
+    }
+}
+
 void BracketingSeries::onSetAnswer(const ApiCallEvent &event)
 {
-    disconnect(m_setConnection);
     // On success the step goes on when the status reports the new value.
     if (!event.success)
         fail("JUST_NO_RESPONSE_FROM_DEVICE");
@@ -151,14 +190,12 @@ void BracketingSeries::shoot()
 {
     if (!m_nowDoingBracketing || !m_device)
         return;
-    m_pictureConnection = m_device->listenOnce(QLatin1String(ApiCallEvent::ACT_TAKE_PICTURE), this,
-                                               [this](const ApiCallEvent &e) { onTakePicture(e); });
-    m_device->actTakePicture();
+    call(m_pictureAnswers, ApiCallEvent::ACT_TAKE_PICTURE, true, &BracketingSeries::onTakePicture,
+         [this] { m_device->actTakePicture(); });
 }
 
 void BracketingSeries::onTakePicture(const ApiCallEvent &event)
 {
-    disconnect(m_pictureConnection);
     if (!event.success) {
         fail("JUST_NO_RESPONSE_FROM_DEVICE");
         return;
@@ -179,9 +216,9 @@ void BracketingSeries::stop()
     m_nowDoingBracketing = false;
     m_nowShooting = false;
     disconnect(m_statusConnection);
-    disconnect(m_setConnection);
-    disconnect(m_pictureConnection);
     m_statusConnection = {};
+    for (OwedAnswers *owed : {&m_setAnswers, &m_pictureAnswers})
+        std::fill(owed->awaited.begin(), owed->awaited.end(), false);
     m_startValue.clear();
     m_bracketingRange = 0;
     m_currentBracketingValueIndex = -1;

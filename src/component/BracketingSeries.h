@@ -23,7 +23,7 @@ class SorvaneAndroid;
 // A failed set or picture call stops the series with the "JUST_NO_RESPONSE_FROM_DEVICE"
 // alert and leaves the camera where it is; so does stop(). A camera that never reports
 // the value or never becomes idle keeps it waiting until stop(). Every stop reports
-// stopped(); answers that arrive after it change nothing.
+// stopped(); answers to calls made before it change nothing, even during a next series.
 class BracketingSeries : public QObject
 {
     Q_OBJECT
@@ -63,6 +63,20 @@ Q_SIGNALS:
     void alertRequested(const QString &message, bool showCloseButton);
 
 private:
+    // The answers still owed to this series' calls of one method key, oldest first: each
+    // call gets exactly one answer, and those owed to a step or a series that is over
+    // (or to the unawaited put-back call) are passed over when they come.
+    struct OwedAnswers
+    {
+        QList<bool> awaited;
+        QMetaObject::Connection connection;
+    };
+    static constexpr int MAX_OWED_ANSWERS = 16;
+
+    void call(OwedAnswers &owed, const char *key, bool awaited,
+              void (BracketingSeries::*handler)(const ApiCallEvent &),
+              const std::function<void()> &send);
+    void forgetOwedAnswers();
     void nextStep();
     void onSetAnswer(const ApiCallEvent &event);
     void onGetEvent();
@@ -83,6 +97,6 @@ private:
     bool m_nowShooting = false;
     QTimer *m_waitIdleTimer = nullptr;
     QMetaObject::Connection m_statusConnection;
-    QMetaObject::Connection m_setConnection;
-    QMetaObject::Connection m_pictureConnection;
+    OwedAnswers m_setAnswers;
+    OwedAnswers m_pictureAnswers;
 };
