@@ -80,6 +80,20 @@ struct Screen
     {
         return QTest::qWaitFor([&] { return !mode.shootButton()->isStarted(); }, ms);
     }
+    // Starts an EV ±1 series whose pictures are answered `delayMs` late; true once the
+    // first picture has been asked for.
+    bool startWithLatePictures(ControlsCamera &camera, int delayMs)
+    {
+        if (!choose(BracketingTypeEvent::EXPOSURE_COMPENSATION, 1))
+            return false;
+        ApiFault slow;
+        slow.kind = ApiFault::Kind::Delay;
+        slow.delayMs = delayMs;
+        camera.sim.setApiFault("actTakePicture", slow);
+        camera.sim.clearLog();
+        mode.onShootButtonTapped();
+        return camera.waitForRequests("actTakePicture", 1).size() == 1;
+    }
     QString lastAlert() const
     {
         return alerts.isEmpty() ? QString() : alerts.last().at(0).toString();
@@ -343,15 +357,8 @@ void TestBracketingMode::stopMidSeries()
     ControlsCamera camera;
     CONNECT_CAMERA(camera);
     Screen screen(camera);
-    QVERIFY(screen.choose(BracketingTypeEvent::EXPOSURE_COMPENSATION, 1));
     // The first picture's answer is still on its way when the series stops.
-    ApiFault slow;
-    slow.kind = ApiFault::Kind::Delay;
-    slow.delayMs = 800;
-    camera.sim.setApiFault("actTakePicture", slow);
-    camera.sim.clearLog();
-    screen.mode.onShootButtonTapped();
-    QCOMPARE(camera.waitForRequests("actTakePicture", 1).size(), 1);
+    QVERIFY(screen.startWithLatePictures(camera, 800));
     QCOMPARE(camera.sim.exposureCompensation(), 1);
 
     if (byForceStop)
@@ -380,15 +387,9 @@ void TestBracketingMode::lateAnswerMissesNextSeries()
     ControlsCamera camera(config);
     CONNECT_CAMERA(camera);
     Screen screen(camera);
-    QVERIFY(screen.choose(BracketingTypeEvent::EXPOSURE_COMPENSATION, 1));
-    ApiFault slow;
-    slow.kind = ApiFault::Kind::Delay;
-    slow.delayMs = 800;
-    camera.sim.setApiFault("actTakePicture", slow);
-    camera.sim.clearLog();
+    const int delayMs = 800;
     // The first series stops with its picture at +3.0 unanswered ...
-    screen.mode.onShootButtonTapped();
-    QCOMPARE(camera.waitForRequests("actTakePicture", 1).size(), 1);
+    QVERIFY(screen.startWithLatePictures(camera, delayMs));
     screen.mode.onShootButtonTapped();
     QVERIFY(screen.stoppedAndEnabled());
     // ... and the next one, at the maximum, shoots at once: the first answer to come is
@@ -399,7 +400,7 @@ void TestBracketingMode::lateAnswerMissesNextSeries()
     QVERIFY(screen.waitStopped());
     const auto sets = camera.sim.apiRequests("setExposureCompensation");
     QVERIFY(sets.size() >= 2);
-    const qint64 secondAnswer = pictures.at(1).timeMs + slow.delayMs;
+    const qint64 secondAnswer = pictures.at(1).timeMs + delayMs;
     QVERIFY2(sets.at(1).timeMs >= secondAnswer - 50,
              qPrintable(QStringLiteral("next step %1 ms before its picture's answer")
                             .arg(secondAnswer - sets.at(1).timeMs)));
