@@ -63,6 +63,8 @@ struct SimulatorConfig
         QStringLiteral("Incandescent"), QStringLiteral("Fluorescent: Warm White (-1)"),
         QStringLiteral("Flash"),        QStringLiteral("Color Temperature")};
     int pictureDurationMs = 400; // IDLE -> StillCapturing -> StillSaving -> IDLE
+    // Methods this camera lacks: left out of its catalogue and answered as unknown.
+    QStringList methodsLeftOut;
     // getEvent answers: true leaves unchanged slots null (as some cameras do).
     bool eventAnswersOnlyChanges = false;
     int longPollHoldMs = 30000; // getEvent [true] answers at the latest after this

@@ -1,6 +1,7 @@
 #include "CameraState.h"
 
 #include <QJsonObject>
+#include <algorithm>
 
 namespace camsim {
 
@@ -134,6 +135,10 @@ CameraState::CameraState(const SimulatorConfig &config, QObject *parent)
         m_methods.append({QStringLiteral("getAvailable") + s, none, available});
         m_methods.append({QStringLiteral("set") + s, setParams, intResult});
     }
+    m_methods.erase(
+        std::remove_if(m_methods.begin(), m_methods.end(),
+                       [&](const MethodType &m) { return config.methodsLeftOut.contains(m.name); }),
+        m_methods.end());
 
     m_zoomTimer.setInterval(ZOOM_STEP_INTERVAL);
     connect(&m_zoomTimer, &QTimer::timeout, this, &CameraState::zoomStep);

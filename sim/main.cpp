@@ -101,6 +101,10 @@ int main(int argc, char *argv[])
                                                 "candidates (a long text shows label cutting)."),
                                  QStringLiteral("text"));
     parser.addOption(iso);
+    const QCommandLineOption exposureMode(QStringLiteral("exposure-mode"),
+                                          QStringLiteral("Exposure mode at start."),
+                                          QStringLiteral("mode"), QStringLiteral("Program Auto"));
+    parser.addOption(exposureMode);
     parser.process(app);
 
     const auto fail = [](const QString &message) {
@@ -121,6 +125,9 @@ int main(int argc, char *argv[])
     if (config.ssdpInterfaceAddress.isNull())
         return fail(QStringLiteral("bad --ssdp-interface"));
     config.model = parser.value(model);
+    config.exposureMode = parser.value(exposureMode);
+    if (!config.exposureModeCandidates.contains(config.exposureMode))
+        return fail(QStringLiteral("bad --exposure-mode"));
     config.liveViewFps = parser.value(fps).toInt(&ok);
     if (!ok || config.liveViewFps < 1 || config.liveViewFps > 100)
         return fail(QStringLiteral("bad --fps (1-100)"));

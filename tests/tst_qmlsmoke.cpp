@@ -7,10 +7,12 @@
 #include "cameraremoteapi/example/LiveViewWaitingAnimation.h"
 #include "cameraremoteapi/example/ZoomButton.h"
 #include "component/Alert.h"
+#include "component/AutoBracketingButton.h"
 #include "component/CaptureButton.h"
 #include "component/EVButton.h"
 #include "component/MobileShootButton.h"
 #include "component/ModeButton.h"
+#include "mode/BracketingMode.h"
 #include "mode/LiveViewCaptureMode.h"
 #include "mode/NormalMode.h"
 #include "mode/SmartWatchMode.h"
@@ -128,6 +130,10 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"mode", object(new SmartWatchMode(app, owner))}};
     if (name == QLatin1String("ShootGroup"))
         return {{"portrait", true}};
+    if (name == QLatin1String("BracketingModeScreen"))
+        return {{"mode", object(new BracketingMode(app, owner))}};
+    if (name == QLatin1String("AutoBracketingButtonSkin"))
+        return {{"shootButton", object(new AutoBracketingButton(owner))}};
     if (name == QLatin1String("ShootButtonSkin"))
         return {{"shootButton", object(new MobileShootButton(app, owner))}};
     if (name == QLatin1String("LiveViewCaptureModeScreen"))

@@ -1,13 +1,22 @@
 #include "EVButton.h"
 
 #include "SorvaneAndroid.h"
+#include "component/BracketingSeries.h"
 
 #include <cmath>
 
 EVButton::EVButton(SorvaneAndroid *app, QObject *parent)
     : PickerButton(app, QStringLiteral("EV"), ApiCallEvent::SET_EXPOSURE_COMPENSATION, false,
                    parent)
+    , m_series(new BracketingSeries(
+          app,
+          {ApiCallEvent::SET_EXPOSURE_COMPENSATION,
+           [](const DeviceStatus &s) { return s.currentExposureCompensation(); },
+           [](Device &d, const QString &value) { d.setExposureCompensation(value); }, false},
+          this))
 {
+    connect(m_series, &BracketingSeries::stopped, this, &EVButton::bracketingStopped);
+    connect(m_series, &BracketingSeries::alertRequested, this, &EVButton::alertRequested);
     showOrHide();
     updateEVList();
 }
@@ -74,4 +83,29 @@ std::optional<QString> EVButton::currentValue(const DeviceStatus &status) const
 void EVButton::sendSetCall(Device &device, const QString &value)
 {
     device.setExposureCompensation(value);
+}
+
+QString EVButton::evAtTheStartOfBracketing() const
+{
+    return m_series->startValue();
+}
+
+bool EVButton::listMatchesStatus() const
+{
+    const DeviceStatus *s = status();
+    return s && s->maxExposureCompensation() == m_lastMax
+        && s->minExposureCompensation() == m_lastMin
+        && s->stepIndexOfExposureCompensation() == m_lastStepIndex;
+}
+
+void EVButton::startBracketing(const BracketingType &type)
+{
+    updateEVList();
+    // A range the list could not follow (absurd, reversed, not a number) leaves no list.
+    m_series->start(type, listMatchesStatus() ? items() : QList<PickerItem>());
+}
+
+void EVButton::stopBracketing()
+{
+    m_series->stop();
 }

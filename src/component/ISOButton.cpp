@@ -1,10 +1,19 @@
 #include "ISOButton.h"
 
 #include "SorvaneAndroid.h"
+#include "component/BracketingSeries.h"
 
 ISOButton::ISOButton(SorvaneAndroid *app, QObject *parent)
     : PickerButton(app, QStringLiteral("ISO"), ApiCallEvent::SET_ISO_SPEED_RATE, false, parent)
+    , m_series(new BracketingSeries(
+          app,
+          {ApiCallEvent::SET_ISO_SPEED_RATE,
+           [](const DeviceStatus &s) { return s.currentIsoSpeedRate(); },
+           [](Device &d, const QString &value) { d.setIsoSpeedRate(value); }, true},
+          this))
 {
+    connect(m_series, &BracketingSeries::stopped, this, &ISOButton::bracketingStopped);
+    connect(m_series, &BracketingSeries::alertRequested, this, &ISOButton::alertRequested);
     showOrHide();
     updateIsoList();
 }
@@ -41,4 +50,20 @@ std::optional<QString> ISOButton::currentValue(const DeviceStatus &status) const
 void ISOButton::sendSetCall(Device &device, const QString &value)
 {
     device.setIsoSpeedRate(value);
+}
+
+QString ISOButton::isoSpeedRateAtTheStartOfBracketing() const
+{
+    return m_series->startValue();
+}
+
+void ISOButton::startBracketing(const BracketingType &type)
+{
+    updateIsoList();
+    m_series->start(type, items());
+}
+
+void ISOButton::stopBracketing()
+{
+    m_series->stop();
 }

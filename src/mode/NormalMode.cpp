@@ -45,10 +45,15 @@ QString NormalMode::displayPartsLabel() const
 
 QStringList NormalMode::upperRightLabelOrder() const
 {
+    return upperRightLabelOrderFor(m_viewState == QLatin1String(PORTRAIT));
+}
+
+QStringList NormalMode::upperRightLabelOrderFor(bool portrait)
+{
     QStringList order {QStringLiteral("currentExposureModeLabel"),
                        QStringLiteral("currentExposureCompensationLabel"),
                        QStringLiteral("currentISOLabel")};
-    order.insert(m_viewState == QLatin1String(PORTRAIT) ? 0 : 3, QStringLiteral("modeLabel"));
+    order.insert(portrait ? 0 : 3, QStringLiteral("modeLabel"));
     return order;
 }
 
@@ -141,11 +146,16 @@ void NormalMode::updatePartsVisibility()
     m_isoButton->showOrHide();
     m_wbButton->showOrHide();
     Device *device = m_app->device();
-    const DeviceStatus *status = device ? device->status() : nullptr;
-    setLabelVisibility(
-        true,
-        status && status->isApiAvailable(QLatin1String(ApiCallEvent::SET_EXPOSURE_COMPENSATION)),
-        status && status->isApiAvailable(QLatin1String(ApiCallEvent::SET_ISO_SPEED_RATE)));
+    const LabelVisibility labels = labelVisibility(device ? device->status() : nullptr);
+    setLabelVisibility(labels.exposureMode, labels.ev, labels.iso);
+}
+
+NormalMode::LabelVisibility NormalMode::labelVisibility(const DeviceStatus *status)
+{
+    return {true,
+            status
+                && status->isApiAvailable(QLatin1String(ApiCallEvent::SET_EXPOSURE_COMPENSATION)),
+            status && status->isApiAvailable(QLatin1String(ApiCallEvent::SET_ISO_SPEED_RATE))};
 }
 
 void NormalMode::updateLabels()
@@ -154,25 +164,33 @@ void NormalMode::updateLabels()
     const DeviceStatus *status = device ? device->status() : nullptr;
     if (!status)
         return;
-    QString exposureMode;
-    if (const auto mode = status->currentExposureMode())
-        exposureMode = DeviceUtil::displayText(ExposureModeButton::geti18nExposureMode(*mode));
-    QString iso = m_isoLabel;
-    if (const auto current = status->currentIsoSpeedRate())
-        iso = QStringLiteral("ISO=") + DeviceUtil::displayText(*current);
-    QString ev = m_evLabel;
-    const auto compensation = status->currentExposureCompensation();
-    const auto stepIndex = status->stepIndexOfExposureCompensation();
+    const StatusLabels labels = statusLabels(*status, {m_exposureModeLabel, m_evLabel, m_isoLabel});
+    if (labels.exposureMode == m_exposureModeLabel && labels.iso == m_isoLabel
+        && labels.ev == m_evLabel)
+        return;
+    m_exposureModeLabel = labels.exposureMode;
+    m_isoLabel = labels.iso;
+    m_evLabel = labels.ev;
+    Q_EMIT labelsChanged();
+}
+
+NormalMode::StatusLabels NormalMode::statusLabels(const DeviceStatus &status,
+                                                  const StatusLabels &previous)
+{
+    StatusLabels labels = previous;
+    labels.exposureMode.clear();
+    if (const auto mode = status.currentExposureMode())
+        labels.exposureMode
+            = DeviceUtil::displayText(ExposureModeButton::geti18nExposureMode(*mode));
+    if (const auto current = status.currentIsoSpeedRate())
+        labels.iso = QStringLiteral("ISO=") + DeviceUtil::displayText(*current);
+    const auto compensation = status.currentExposureCompensation();
+    const auto stepIndex = status.stepIndexOfExposureCompensation();
     bool isIndex = false;
     const int index = compensation ? compensation->toInt(&isIndex) : 0;
     if (isIndex && stepIndex)
-        ev = QStringLiteral("EV=") + EVButton::createEVLabel(index, *stepIndex);
-    if (exposureMode == m_exposureModeLabel && iso == m_isoLabel && ev == m_evLabel)
-        return;
-    m_exposureModeLabel = exposureMode;
-    m_isoLabel = iso;
-    m_evLabel = ev;
-    Q_EMIT labelsChanged();
+        labels.ev = QStringLiteral("EV=") + EVButton::createEVLabel(index, *stepIndex);
+    return labels;
 }
 
 void NormalMode::resize(qreal width, qreal height)

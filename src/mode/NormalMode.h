@@ -10,6 +10,7 @@ class ISOButton;
 class MobileShootButton;
 class SorvaneAndroid;
 class WBButton;
+class DeviceStatus;
 class ZoomButton;
 struct ApiCallEvent;
 
@@ -54,6 +55,27 @@ public:
     static constexpr const char *LANDSCAPE = "landscape";
 
     NormalMode(SorvaneAndroid *app, QObject *parent = nullptr);
+
+    // The exposure-mode, "EV=" and "ISO=" labels of a status; where the status lacks a
+    // value, the label keeps what `previous` showed.
+    struct StatusLabels
+    {
+        QString exposureMode;
+        QString ev;
+        QString iso;
+    };
+    static StatusLabels statusLabels(const DeviceStatus &status, const StatusLabels &previous);
+    // Which value labels show with the parts shown: the exposure mode always, EV and ISO
+    // while the camera offers their setters now.
+    struct LabelVisibility
+    {
+        bool exposureMode = false;
+        bool ev = false;
+        bool iso = false;
+    };
+    static LabelVisibility labelVisibility(const DeviceStatus *status);
+    // The upper-right labels' names in order; the mode label leads in portrait.
+    static QStringList upperRightLabelOrderFor(bool portrait);
 
     MobileShootButton *shootButton() const { return m_shootButton; }
     ZoomButton *zoomInButton() const { return m_zoomInButton; }

@@ -15,16 +15,10 @@ Item {
     readonly property bool portrait: mode.viewState === "portrait"
 
     // In landscape the labels run along the top, left of the shutter column; where that
-    // is too narrow for one row they take two.
-    readonly property bool labelsInTwoRows: !portrait && shootGroup.x - 8 - 76 < 520
-    function labelRow(name) {
-        const i = mode.upperRightLabelOrder.indexOf(name)
-        return portrait ? i : labelsInTwoRows ? Math.floor(i / 2) : 0
-    }
-    function labelColumn(name) {
-        const i = mode.upperRightLabelOrder.indexOf(name)
-        return portrait ? 0 : labelsInTwoRows ? i % 2 : i
-    }
+    // is too narrow for one row they stack as in portrait.
+    readonly property bool labelsStacked: portrait || shootGroup.x - 8 - 76 < 520
+    function labelRow(name) { return labelsStacked ? mode.upperRightLabelOrder.indexOf(name) : 0 }
+    function labelColumn(name) { return labelsStacked ? 0 : mode.upperRightLabelOrder.indexOf(name) }
 
     onWidthChanged: mode.resize(width, height)
     onHeightChanged: mode.resize(width, height)
@@ -115,47 +109,11 @@ Item {
         }
     }
 
-    // Shows or hides the setting parts; an eye, struck through while they are hidden.
-    AbstractButton {
+    DisplayPartsButton {
         id: displayPartsButton
-        implicitWidth: 56
-        implicitHeight: 56
-        focusPolicy: Qt.NoFocus
-        Accessible.name: screen.mode.displayPartsLabel
+        text: screen.mode.displayPartsLabel
+        partsHidden: screen.mode.hideParts
         onClicked: screen.mode.onDisplayPartsButtonTapped()
-        background: Rectangle {
-            radius: 8
-            color: displayPartsButton.down ? "#33b5e5" : "#cc000000"
-            border.color: screen.mode.hideParts ? "#33b5e5" : "#e6ffffff"
-            border.width: 2
-        }
-        contentItem: Item {
-            Rectangle {
-                anchors.centerIn: parent
-                width: 32
-                height: 18
-                radius: 9
-                color: "transparent"
-                border.color: "#ffffff"
-                border.width: 3
-            }
-            Rectangle {
-                anchors.centerIn: parent
-                width: 10
-                height: 10
-                radius: 5
-                color: "#ffffff"
-            }
-            Rectangle {
-                anchors.centerIn: parent
-                visible: screen.mode.hideParts
-                width: 40
-                height: 4
-                rotation: -35
-                antialiasing: true
-                color: "#33b5e5"
-            }
-        }
     }
 
     states: [

@@ -3,11 +3,12 @@ import QtQuick.Controls
 import Sorvane
 
 // Face of a setting picker: a caption button that opens a pop-up above itself, centred
-// on it, with a single-choice list. The controller decides when it opens and closes.
+// on it, with a single-choice list. The controller decides when it opens and closes;
+// any controller with the pickers' face members will do (the bracketing-type button).
 AbstractButton {
     id: control
 
-    required property PickerButton picker
+    required property QtObject picker
     // Where the list stays, in the coordinates of `popupFrame` (the window when null):
     // below `popupTop` (the mode's labels), between `popupLeft` and `popupRight` (the
     // mode button, the shutter column).
@@ -82,7 +83,8 @@ AbstractButton {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
         onAboutToShow: {
-            room = Math.max(120, control.mapToItem(control.popupFrame, 0, 0).y - control.popupTop - 16)
+            room = Math.max(rowHeight + topPadding + bottomPadding,
+                            control.mapToItem(control.popupFrame, 0, 0).y - control.popupTop - 16)
             leftLimit = control.mapFromItem(control.popupFrame, control.popupLeft, 0).x
             rightLimit = control.popupRight === Infinity
                     ? Infinity : control.mapFromItem(control.popupFrame, control.popupRight, 0).x

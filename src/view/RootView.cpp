@@ -20,6 +20,7 @@
 #include "event/ModeEvent.h"
 #include "event/VolumeButtonEvent.h"
 #include "mode/LiveViewCaptureMode.h"
+#include "mode/BracketingMode.h"
 #include "mode/NormalMode.h"
 #include "mode/SmartWatchMode.h"
 #include "mode/PhoneCameraMode.h"
@@ -146,6 +147,9 @@ RootView::ModeFactories RootView::defaultModes()
         {QLatin1String(ModeEvent::PHONE_CAMERA),
          {[](SorvaneAndroid *app, QObject *parent) { return new PhoneCameraMode(app, parent); },
           QUrl(QStringLiteral("qrc:/Sorvane/mode/PhoneCameraModeScreen.qml"))}},
+        {QLatin1String(ModeEvent::BRACKETING),
+         {[](SorvaneAndroid *app, QObject *parent) { return new BracketingMode(app, parent); },
+          QUrl(QStringLiteral("qrc:/Sorvane/mode/BracketingModeScreen.qml"))}},
     };
 }
 
