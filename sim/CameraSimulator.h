@@ -63,6 +63,9 @@ struct SimulatorConfig
         QStringLiteral("Incandescent"), QStringLiteral("Fluorescent: Warm White (-1)"),
         QStringLiteral("Flash"),        QStringLiteral("Color Temperature")};
     int pictureDurationMs = 400; // IDLE -> StillCapturing -> StillSaving -> IDLE
+    // From the actTakePicture request to its answer (StillCapturing); saving then takes
+    // the second half of pictureDurationMs. -1: the first half.
+    int pictureConfirmMs = -1;
     // getEvent answers: true leaves unchanged slots null (as some cameras do).
     bool eventAnswersOnlyChanges = false;
     int longPollHoldMs = 30000; // getEvent [true] answers at the latest after this
@@ -167,6 +170,7 @@ public:
     void setSsdpAnswerStyle(SsdpAnswerStyle style);
     void setSsdpAnswerDelayMs(int ms);
     void leaveRemoteShooting(); // startRecMode listed again; a held long poll answers
+    void setPictureConfirmMs(int ms); // as SimulatorConfig::pictureConfirmMs, from the next picture
 
     // State, read and changed by tests.
     QString cameraStatus() const;

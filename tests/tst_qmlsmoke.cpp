@@ -8,8 +8,10 @@
 #include "cameraremoteapi/example/ZoomButton.h"
 #include "component/Alert.h"
 #include "component/EVButton.h"
+#include "component/IntervalShootButton.h"
 #include "component/MobileShootButton.h"
 #include "component/ModeButton.h"
+#include "mode/IntervalMode.h"
 #include "mode/NormalMode.h"
 #include "view/RootView.h"
 
@@ -119,6 +121,10 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"controller", object(new LiveViewWaitingAnimation(owner))}};
     if (name == QLatin1String("NormalModeScreen"))
         return {{"mode", object(new NormalMode(app, owner))}};
+    if (name == QLatin1String("IntervalModeScreen"))
+        return {{"mode", object(new IntervalMode(app, owner))}};
+    if (name == QLatin1String("IntervalShootButtonSkin"))
+        return {{"shootButton", object(new IntervalShootButton(owner))}};
     if (name == QLatin1String("ShootButtonSkin"))
         return {{"shootButton", object(new MobileShootButton(app, owner))}};
     if (name == QLatin1String("ZoomButtonSkin"))
