@@ -105,6 +105,7 @@ void IntervalMode::start()
     m_shootButton->setIntervalState(QLatin1String(IntervalShootButton::INTERVAL_STARTED));
     m_forceStopped = false;
     ++m_series;
+    m_sendDeferred = false;
     m_previousShootInProgress = false;
     m_shootSuccessCount = 0;
     setStatus(true, m_currentIntervalTime.timeLabel(), QStringLiteral("0"));
@@ -149,6 +150,15 @@ void IntervalMode::shoot()
     if (!intervalImmediately())
         m_intervalTimer.start(static_cast<int>(m_currentIntervalTime.seconds() * 1000));
     m_sinceShot.start();
+    if (requestInFlight()) {
+        m_sendDeferred = true;
+        return;
+    }
+    sendForShootMode();
+}
+
+void IntervalMode::sendForShootMode()
+{
     Device *device = m_app->device();
     const DeviceStatus *status = device ? device->status() : nullptr;
     const auto shootMode = status ? status->currentShootMode() : std::nullopt;
@@ -169,6 +179,18 @@ void IntervalMode::sendSetShootModeToStill()
     send(m_app->device(), ApiCallEvent::SET_SHOOT_MODE_TO_STILL);
 }
 
+bool IntervalMode::requestInFlight()
+{
+    // A camera replaced or stopped since will never answer.
+    if (!m_pendingKey.isEmpty()
+        && (m_callDevice != m_app->device() || !m_callDevice || m_callDevice->isForceStopped())) {
+        disconnect(m_callConnection);
+        m_callConnection = {};
+        m_pendingKey.clear();
+    }
+    return !m_pendingKey.isEmpty();
+}
+
 void IntervalMode::send(Device *device, const char *key)
 {
     const QString type = QLatin1String(key);
@@ -184,16 +206,11 @@ void IntervalMode::send(Device *device, const char *key)
         });
         return;
     }
-    if (device != m_callDevice) {
-        // A new camera never answers the old one's requests.
-        disconnect(m_callConnection);
-        m_callConnection = {};
-        m_inFlight.clear();
-        m_callDevice = device;
-    }
-    if (!m_callConnection)
-        m_callConnection = connect(device, &Device::apiCallEvent, this, &IntervalMode::onOwnAnswer);
-    m_inFlight[type].append(m_series);
+    // Registered right before sending, unregistered by the answer.
+    m_callDevice = device;
+    m_callConnection = connect(device, &Device::apiCallEvent, this, &IntervalMode::onOwnAnswer);
+    m_pendingKey = type;
+    m_pendingSeries = m_series;
     if (type == QLatin1String(ApiCallEvent::ACT_TAKE_PICTURE))
         device->actTakePicture();
     else
@@ -202,22 +219,21 @@ void IntervalMode::send(Device *device, const char *key)
 
 void IntervalMode::onOwnAnswer(const ApiCallEvent &event)
 {
-    auto waiting = m_inFlight.find(event.type);
-    if (waiting == m_inFlight.end() || waiting->isEmpty())
+    if (event.type != m_pendingKey)
         return;
-    const quint64 series = waiting->takeFirst();
-    if (waiting->isEmpty())
-        m_inFlight.erase(waiting);
-    if (m_inFlight.isEmpty()) {
-        disconnect(m_callConnection);
-        m_callConnection = {};
-    }
+    disconnect(m_callConnection);
+    m_callConnection = {};
+    m_pendingKey.clear();
     if (m_forceStopped) {
         stopTimers();
         return;
     }
-    if (series != m_series)
+    if (m_pendingSeries != m_series) {
+        // An earlier series' answer; this series' own request may go now.
+        if (std::exchange(m_sendDeferred, false))
+            sendForShootMode();
         return;
+    }
     if (event.type == QLatin1String(ApiCallEvent::ACT_TAKE_PICTURE))
         onActTakePicture(event.success);
     else

@@ -2,8 +2,6 @@
 #include "component/IntervalTime.h"
 
 #include <QElapsedTimer>
-#include <QHash>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -118,9 +116,11 @@ private:
     void onWaitIdleTime();
     void onShootRetryDelay();
     void onIntervalTimeSelected(const IntervalTimeEvent &event);
+    void sendForShootMode();
     void sendSetShootModeToStill();
     void sendTakePicture();
     void send(Device *device, const char *key);
+    bool requestInFlight();
     void onOwnAnswer(const ApiCallEvent &event);
     void onSetShootModeToStill(bool success);
     void onActTakePicture(bool success);
@@ -147,14 +147,16 @@ private:
     QElapsedTimer m_sinceShootModeRequest;
     QElapsedTimer m_sinceShot;
 
-    // This mode's requests in flight, per method key, each tagged with its series. A
-    // camera answers one key in the order asked, so an answer belongs to the oldest
-    // request of its key; one of an ended series changes nothing, even when a new
-    // series has begun meanwhile (whose request would otherwise take it as its own).
+    // The one request of this mode in flight, tagged with its series. The answers do
+    // not say which request they answer, and a camera answers a request it is too busy
+    // for before the one it is busy with; so a series never sends while a request of an
+    // earlier one is still out: its send waits for that answer, which changes nothing.
     quint64 m_series = 0;
     QPointer<Device> m_callDevice;
     QMetaObject::Connection m_callConnection;
-    QHash<QString, QList<quint64>> m_inFlight;
+    QString m_pendingKey; // empty: none in flight
+    quint64 m_pendingSeries = 0;
+    bool m_sendDeferred = false;
 
     bool m_settingButtonEnabled = true;
     bool m_statusVisible = false;
