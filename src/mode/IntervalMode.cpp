@@ -50,6 +50,11 @@ IntervalMode::~IntervalMode()
         m_app->screenControl()->withdrawKeepScreenOn();
 }
 
+ModeButton *IntervalMode::modeButton() const
+{
+    return m_modeButton;
+}
+
 void IntervalMode::setModeButton(ModeButton *button)
 {
     if (m_modeButton == button)

@@ -73,7 +73,7 @@ public:
     ZoomButton *zoomInButton() const { return m_zoomInButton; }
     ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
     IntervalTimerSetting *intervalTimerSetting() const { return m_setting; }
-    ModeButton *modeButton() const { return m_modeButton; }
+    ModeButton *modeButton() const;
     void setModeButton(ModeButton *button);
     QString modeName() const;
     QString settingButtonLabel() const { return m_currentIntervalTime.timeLabelShort(); }
