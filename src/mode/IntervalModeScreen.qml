@@ -5,7 +5,7 @@ import QtQuick.Templates as T
 import Sorvane
 
 // The interval mode's screen over the live view: the mode label at the upper right, the
-// status panel of a running series at the upper left, zoom and start/stop in a row at
+// status panel of a running series under it, zoom and start/stop in a row at
 // the bottom (portrait) or a column at the right edge (landscape), the interval button
 // beside them, and the interval picker as an overlay that takes every tap until its
 // choice is confirmed.
@@ -41,9 +41,10 @@ Item {
         id: intervalShootStatusGroup
         objectName: "intervalShootStatusGroup"
         visible: screen.mode.intervalShootStatusGroupVisible
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.margins: 8
+        // Under the mode label: the root view's rotate and grid buttons hold the left.
+        anchors.top: modeLabel.bottom
+        anchors.topMargin: 6
+        anchors.rightMargin: 8
         width: statusGrid.implicitWidth + 20
         height: statusGrid.implicitHeight + 16
         radius: 6
@@ -195,6 +196,7 @@ Item {
 
                     // The current row between two lines.
                     Rectangle {
+                        z: 1
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: parent.height / 2 - 22
                         width: parent.width
@@ -202,6 +204,7 @@ Item {
                         color: "#33b5e5"
                     }
                     Rectangle {
+                        z: 1
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: parent.height / 2 + 22
                         width: parent.width
@@ -244,6 +247,7 @@ Item {
                 anchors.right: screen.right
             }
             PropertyChanges { target: settingButton; anchors.bottomMargin: 16; anchors.rightMargin: 8 }
+            AnchorChanges { target: intervalShootStatusGroup; anchors.right: screen.right }
         },
         State {
             name: "landscape"
@@ -260,6 +264,8 @@ Item {
                 anchors.bottom: screen.bottom
             }
             PropertyChanges { target: settingButton; anchors.rightMargin: 16; anchors.bottomMargin: 8 }
+            // Beside the shutter column, which takes the right edge.
+            AnchorChanges { target: intervalShootStatusGroup; anchors.right: shootGroup.left }
         }
     ]
 }
