@@ -44,11 +44,7 @@ IntervalMode::IntervalMode(SorvaneAndroid *app, QObject *parent)
     m_shootButton->setEnabled(app->device() != nullptr);
 }
 
-IntervalMode::~IntervalMode()
-{
-    if (m_holdsKeepScreenOn)
-        m_app->screenControl()->withdrawKeepScreenOn();
-}
+IntervalMode::~IntervalMode() = default;
 
 ModeButton *IntervalMode::modeButton() const
 {
