@@ -32,8 +32,9 @@ struct SeriesJournal
         // Connected after the mode's own handlers: they see what the mode did.
         const QTimer &interval = mode.intervalTimer();
         QObject::connect(&interval, &QTimer::timeout, &context, [this, &interval] {
-            lines << (interval.interval() == IntervalMode::COMPLETION_CHECK_TIME ? "check"
-                                                                                 : "shot");
+            // A re-check runs about a second; a shot starts the whole (5 s or more) interval.
+            const bool check = interval.interval() < 2 * IntervalMode::COMPLETION_CHECK_TIME;
+            lines << (check ? "check" : "shot");
         });
         QObject::connect(&mode.shootRetryDelayTimer(), &QTimer::timeout, &context,
                          [this, &interval] {

@@ -22,6 +22,7 @@ IntervalMode::IntervalMode(SorvaneAndroid *app, QObject *parent)
     , m_currentIntervalTime(IntervalTime(0))
 {
     m_zoomOutButton->setZoomDirectionIsIn(false);
+    m_clock.start();
     for (QTimer *timer :
          {&m_intervalTimer, &m_waitIdleTimer, &m_shootRetryDelayTimer, &m_shootModeRetryTimer}) {
         timer->setSingleShot(true);
@@ -113,7 +114,7 @@ void IntervalMode::start()
     if (m_modeButton)
         m_modeButton->setEnabled(false);
     setSettingButtonEnabled(false);
-    shoot();
+    shoot(m_clock.nsecsElapsed());
 }
 
 void IntervalMode::forceStop()
@@ -140,7 +141,20 @@ void IntervalMode::stopTimers()
         timer->stop();
 }
 
-void IntervalMode::shoot()
+void IntervalMode::startTimer(QTimer &timer, qint64 fromNs, int periodMs, qint64 &dueNs)
+{
+    dueNs = fromNs + qint64(periodMs) * 1000000;
+    const qint64 remainingNs = dueNs - m_clock.nsecsElapsed();
+    timer.start(static_cast<int>(qMax<qint64>(0, (remainingNs + 500000) / 1000000)));
+}
+
+qint64 IntervalMode::stepMoment(qint64 dueNs) const
+{
+    const qint64 nowNs = m_clock.nsecsElapsed();
+    return qAbs(nowNs - dueNs) <= qint64(MAX_LATENESS_CARRIED) * 1000000 ? dueNs : nowNs;
+}
+
+void IntervalMode::shoot(qint64 stepNs)
 {
     if (m_forceStopped) {
         stopTimers();
@@ -149,7 +163,8 @@ void IntervalMode::shoot()
     m_previousShootInProgress = true;
     // First thing after the timer fired: whatever follows must not delay the next one.
     if (!intervalImmediately())
-        m_intervalTimer.start(static_cast<int>(m_currentIntervalTime.seconds() * 1000));
+        startTimer(m_intervalTimer, stepNs,
+                   static_cast<int>(m_currentIntervalTime.seconds() * 1000), m_intervalDueNs);
     m_sinceShot.start();
     if (requestInFlight()) {
         m_sendDeferred = true;
@@ -259,7 +274,8 @@ void IntervalMode::onActTakePicture(bool success)
     if (!success) {
         SorvaneAndroid::getIntentANE()->callToastMakeText(
             I18n::text(QStringLiteral("NO_RESPONSE_FROM_DEVICE")), false);
-        m_shootRetryDelayTimer.start();
+        startTimer(m_shootRetryDelayTimer, m_clock.nsecsElapsed(), SHOOT_RETRY_DELAY_TIME,
+                   m_retryDueNs);
         return;
     }
     m_previousShootInProgress = false;
@@ -278,7 +294,7 @@ void IntervalMode::shootOnIdle()
     const auto cameraStatus = status ? status->cameraStatus() : std::nullopt;
     const bool idle = cameraStatus == QLatin1String(DeviceStatus::CAMERA_STATUS_IDLE);
     if (idle && (!m_sinceShot.isValid() || m_sinceShot.elapsed() >= MINIMUM_SHOT_SPACING)) {
-        shoot();
+        shoot(m_clock.nsecsElapsed());
         return;
     }
     m_waitIdleTimer.start();
@@ -300,10 +316,11 @@ void IntervalMode::onIntervalTime()
         return;
     }
     if (m_previousShootInProgress) {
-        m_intervalTimer.start(COMPLETION_CHECK_TIME);
+        startTimer(m_intervalTimer, stepMoment(m_intervalDueNs), COMPLETION_CHECK_TIME,
+                   m_intervalDueNs);
         return;
     }
-    shoot();
+    shoot(stepMoment(m_intervalDueNs));
 }
 
 void IntervalMode::onShootRetryDelay()
@@ -313,7 +330,7 @@ void IntervalMode::onShootRetryDelay()
         return;
     }
     qCDebug(lcMode) << "IntervalMode.onShootRetryDelay";
-    shoot();
+    shoot(stepMoment(m_retryDueNs));
 }
 
 void IntervalMode::onSettingButtonTapped()

@@ -30,7 +30,8 @@ struct IntervalTimeEvent;
 //
 // Requests go out on the previous request's schedule, not on its answer's, so the time
 // the camera needs does not add up over a series; the timer is restarted before the
-// request is built so that building and sending it does not either.
+// request is built so that building and sending it does not either, and from the moment
+// the step was due, so that a timer firing late does not either.
 class IntervalMode : public QObject
 {
     Q_OBJECT
@@ -65,6 +66,10 @@ public:
     // be asked again in a tight loop.
     static constexpr int SHOOT_MODE_RETRY_FLOOR = 200;
     static constexpr int MINIMUM_SHOT_SPACING = 100;
+    // A timer that fires this much late or less still counts from the moment it was
+    // due, so its lateness does not add up over a series; later than that (a stalled
+    // process), the count-down starts from now rather than catching up in a burst.
+    static constexpr int MAX_LATENESS_CARRIED = 250;
 
     IntervalMode(SorvaneAndroid *app, QObject *parent = nullptr);
     ~IntervalMode() override;
@@ -110,7 +115,10 @@ Q_SIGNALS:
 
 private:
     void start();
-    void shoot();
+    // `stepNs`: the moment the step was due on m_clock, from which the next interval counts.
+    void shoot(qint64 stepNs);
+    void startTimer(QTimer &timer, qint64 fromNs, int periodMs, qint64 &dueNs);
+    qint64 stepMoment(qint64 dueNs) const;
     void shootOnIdle();
     void onIntervalTime();
     void onWaitIdleTime();
@@ -144,6 +152,9 @@ private:
     QTimer m_waitIdleTimer;
     QTimer m_shootRetryDelayTimer;
     QTimer m_shootModeRetryTimer;
+    QElapsedTimer m_clock;
+    qint64 m_intervalDueNs = 0;
+    qint64 m_retryDueNs = 0;
     QElapsedTimer m_sinceShootModeRequest;
     QElapsedTimer m_sinceShot;
 
