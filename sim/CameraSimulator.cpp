@@ -567,6 +567,11 @@ void CameraSimulator::leaveRemoteShooting()
     d->state.setInRemoteShooting(false);
 }
 
+void CameraSimulator::setPictureConfirmMs(int ms)
+{
+    d->state.setPictureConfirmMs(ms);
+}
+
 QString CameraSimulator::cameraStatus() const
 {
     return d->state.cameraStatus();

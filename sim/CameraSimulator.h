@@ -65,6 +65,9 @@ struct SimulatorConfig
     int pictureDurationMs = 400; // IDLE -> StillCapturing -> StillSaving -> IDLE
     // Methods this camera lacks: left out of its catalogue and answered as unknown.
     QStringList methodsLeftOut;
+    // From the actTakePicture request to its answer (StillCapturing); saving then takes
+    // the second half of pictureDurationMs. -1: the first half.
+    int pictureConfirmMs = -1;
     // getEvent answers: true leaves unchanged slots null (as some cameras do).
     bool eventAnswersOnlyChanges = false;
     int longPollHoldMs = 30000; // getEvent [true] answers at the latest after this
@@ -171,6 +174,7 @@ public:
     void setSsdpAnswerStyle(SsdpAnswerStyle style);
     void setSsdpAnswerDelayMs(int ms);
     void leaveRemoteShooting(); // startRecMode listed again; a held long poll answers
+    void setPictureConfirmMs(int ms); // as SimulatorConfig::pictureConfirmMs, from the next picture
 
     // State, read and changed by tests.
     QString cameraStatus() const;

@@ -63,6 +63,7 @@ CameraState::CameraState(const SimulatorConfig &config, QObject *parent)
     , m_whiteBalanceModes(config.whiteBalanceModes)
     , m_inRemoteShooting(!config.needsStartRecMode)
     , m_pictureDurationMs(config.pictureDurationMs)
+    , m_pictureConfirmMs(config.pictureConfirmMs)
 {
     m_text[SHOOT_MODE] = {config.shootMode, {QStringLiteral("still"), QStringLiteral("movie")}};
     m_text[QStringLiteral("ExposureMode")] = {config.exposureMode, config.exposureModeCandidates};
@@ -447,7 +448,7 @@ bool CameraState::beginPicture()
     if (m_cameraStatus != QLatin1String("IDLE") || shootMode() != QLatin1String("still"))
         return false;
     setCameraStatus(QStringLiteral("StillCapturing"));
-    m_pictureTimer.start(m_pictureDurationMs / 2);
+    m_pictureTimer.start(m_pictureConfirmMs >= 0 ? m_pictureConfirmMs : m_pictureDurationMs / 2);
     return true;
 }
 

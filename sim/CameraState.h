@@ -3,7 +3,7 @@
 // zoom, live view status and the picture cycle. It answers the remote-API methods that
 // need nothing but this state; the simulator answers the rest (events, pictures, stream).
 //
-// Picture cycle (pictureDurationMs, split in halves):
+// Picture cycle (pictureDurationMs, split in halves; pictureConfirmMs replaces the first):
 //   IDLE --beginPicture--> StillCapturing --half--> StillSaving --half--> IDLE
 //                                         `-> pictureCaptured(n): the answer goes out here,
 //                                             before the camera is IDLE again.
@@ -51,6 +51,7 @@ public:
     void setInRemoteShooting(bool on);
     void setShootMode(const QString &mode);
     void setLiveViewRunning(bool running);
+    void setPictureConfirmMs(int ms) { m_pictureConfirmMs = ms; }
     void stop(); // ends zoom and picture timers
 
     QString cameraStatus() const { return m_cameraStatus; }
@@ -105,6 +106,7 @@ private:
     int m_zoomDirection = 0; // -1 out, +1 in, 0 still
     int m_picturesTaken = 0;
     int m_pictureDurationMs = 400;
+    int m_pictureConfirmMs = -1;
     QTimer m_zoomTimer;
     QTimer m_pictureTimer;
 };

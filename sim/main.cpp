@@ -21,7 +21,8 @@ void onSignal(int signal)
 }
 
 // SIGTERM and SIGINT end the program; SIGUSR1 makes the camera leave remote shooting,
-// as a camera does when its owner switches it to another function.
+// as a camera does when its owner switches it to another function; SIGUSR2 makes the
+// next picture request fail with an error answer.
 void handleSignals(QCoreApplication &app, camsim::CameraSimulator &sim)
 {
     if (::pipe(signalPipe) != 0)
@@ -31,10 +32,15 @@ void handleSignals(QCoreApplication &app, camsim::CameraSimulator &sim)
         char c = 0;
         if (::read(signalPipe[0], &c, 1) != 1)
             return;
-        if (c == SIGUSR1)
+        if (c == SIGUSR1) {
             sim.leaveRemoteShooting();
-        else
+        } else if (c == SIGUSR2) {
+            camsim::ApiFault fault;
+            fault.times = 1;
+            sim.setApiFault(QStringLiteral("actTakePicture"), fault);
+        } else {
             app.quit();
+        }
     });
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
@@ -42,6 +48,7 @@ void handleSignals(QCoreApplication &app, camsim::CameraSimulator &sim)
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGUSR1, &sa, nullptr);
+    sigaction(SIGUSR2, &sa, nullptr);
 }
 
 QString printable(const QByteArray &bytes)
@@ -94,8 +101,15 @@ int main(int argc, char *argv[])
         QStringLiteral("Drop the connection of every request of this remote-API method before "
                        "its answer (repeatable)."),
         QStringLiteral("method"));
-    parser.addOptions(
-        {address, port, ssdp, noSsdp, model, fps, size, inRemote, form, log, dropBeforeAnswer});
+    const QCommandLineOption pictureMs(QStringLiteral("picture-ms"),
+                                       QStringLiteral("Whole picture cycle, capture and saving."),
+                                       QStringLiteral("ms"), QStringLiteral("400"));
+    const QCommandLineOption confirmMs(QStringLiteral("picture-confirm-ms"),
+                                       QStringLiteral("From a picture request to its answer "
+                                                      "(default: half the picture cycle)."),
+                                       QStringLiteral("ms"), QStringLiteral("-1"));
+    parser.addOptions({address, port, ssdp, noSsdp, model, fps, size, inRemote, form, log,
+                       dropBeforeAnswer, pictureMs, confirmMs});
     const QCommandLineOption iso(QStringLiteral("iso"),
                                  QStringLiteral("Current ISO value, also offered first among the "
                                                 "candidates (a long text shows label cutting)."),
@@ -149,6 +163,12 @@ int main(int argc, char *argv[])
         config.isoSpeedRate = parser.value(iso);
         config.isoSpeedRateCandidates.prepend(config.isoSpeedRate);
     }
+    config.pictureDurationMs = parser.value(pictureMs).toInt(&ok);
+    if (!ok || config.pictureDurationMs < 2 || config.pictureDurationMs > 600000)
+        return fail(QStringLiteral("bad --picture-ms (2-600000)"));
+    config.pictureConfirmMs = parser.value(confirmMs).toInt(&ok);
+    if (!ok || config.pictureConfirmMs < -1 || config.pictureConfirmMs > 600000)
+        return fail(QStringLiteral("bad --picture-confirm-ms (0-600000)"));
 
     camsim::CameraSimulator sim(config);
     for (const QString &method : parser.values(dropBeforeAnswer))

@@ -10,10 +10,12 @@
 #include "component/AutoBracketingButton.h"
 #include "component/CaptureButton.h"
 #include "component/EVButton.h"
+#include "component/IntervalShootButton.h"
 #include "component/MobileShootButton.h"
 #include "component/ModeButton.h"
 #include "mode/BracketingMode.h"
 #include "mode/LiveViewCaptureMode.h"
+#include "mode/IntervalMode.h"
 #include "mode/NormalMode.h"
 #include "mode/SmartWatchMode.h"
 #include "mode/PhoneCameraMode.h"
@@ -134,6 +136,10 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"mode", object(new BracketingMode(app, owner))}};
     if (name == QLatin1String("AutoBracketingButtonSkin"))
         return {{"shootButton", object(new AutoBracketingButton(owner))}};
+    if (name == QLatin1String("IntervalModeScreen"))
+        return {{"mode", object(new IntervalMode(app, owner))}};
+    if (name == QLatin1String("IntervalShootButtonSkin"))
+        return {{"shootButton", object(new IntervalShootButton(owner))}};
     if (name == QLatin1String("ShootButtonSkin"))
         return {{"shootButton", object(new MobileShootButton(app, owner))}};
     if (name == QLatin1String("LiveViewCaptureModeScreen"))

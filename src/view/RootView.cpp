@@ -21,6 +21,7 @@
 #include "event/VolumeButtonEvent.h"
 #include "mode/LiveViewCaptureMode.h"
 #include "mode/BracketingMode.h"
+#include "mode/IntervalMode.h"
 #include "mode/NormalMode.h"
 #include "mode/SmartWatchMode.h"
 #include "mode/PhoneCameraMode.h"
@@ -150,6 +151,9 @@ RootView::ModeFactories RootView::defaultModes()
         {QLatin1String(ModeEvent::BRACKETING),
          {[](SorvaneAndroid *app, QObject *parent) { return new BracketingMode(app, parent); },
           QUrl(QStringLiteral("qrc:/Sorvane/mode/BracketingModeScreen.qml"))}},
+        {QLatin1String(ModeEvent::INTERVAL),
+         {[](SorvaneAndroid *app, QObject *parent) { return new IntervalMode(app, parent); },
+          QUrl(QStringLiteral("qrc:/Sorvane/mode/IntervalModeScreen.qml"))}},
     };
 }
 
