@@ -10,6 +10,11 @@
 #include "component/EVButton.h"
 #include "component/MobileShootButton.h"
 #include "component/ModeButton.h"
+#include "component/MotionDetectorShootButton.h"
+#include "component/MotionLevelThresholdSetting.h"
+#include "component/MotionSensitivitySetting.h"
+#include "component/Setting.h"
+#include "mode/MotionDetectorMode.h"
 #include "mode/NormalMode.h"
 #include "view/RootView.h"
 
@@ -127,6 +132,14 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"control", object(makeButton())}};
     if (name == QLatin1String("PickerSkin"))
         return {{"picker", object(new EVButton(app, owner))}};
+    if (name == QLatin1String("MotionDetectorModeScreen"))
+        return {{"mode", object(new MotionDetectorMode(app, owner))}};
+    if (name == QLatin1String("MotionDetectorShootButtonSkin"))
+        return {{"shootButton", object(new MotionDetectorShootButton(owner))}};
+    if (name == QLatin1String("MotionSensitivitySettingScreen"))
+        return {{"setting", object(new MotionSensitivitySetting(app->setting(), owner))}};
+    if (name == QLatin1String("MotionLevelThresholdSettingScreen"))
+        return {{"setting", object(new MotionLevelThresholdSetting(app->setting(), owner))}};
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include "component/Toast.h"
 #include "event/ModeEvent.h"
 #include "event/VolumeButtonEvent.h"
+#include "mode/MotionDetectorMode.h"
 #include "mode/NormalMode.h"
 
 #include <QLocale>
@@ -126,6 +127,9 @@ RootView::ModeFactories RootView::defaultModes()
         {QLatin1String(ModeEvent::NORMAL),
          {[](SorvaneAndroid *app, QObject *parent) { return new NormalMode(app, parent); },
           QUrl(QStringLiteral("qrc:/Sorvane/mode/NormalModeScreen.qml"))}},
+        {QLatin1String(ModeEvent::MOTION_DETECTOR),
+         {[](SorvaneAndroid *app, QObject *parent) { return new MotionDetectorMode(app, parent); },
+          QUrl(QStringLiteral("qrc:/Sorvane/mode/MotionDetectorModeScreen.qml"))}},
     };
 }
 
