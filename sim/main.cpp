@@ -20,8 +20,18 @@ void onSignal(int signal)
     [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
 }
 
+// Something moves in front of the camera, or stops moving: the still scene and the
+// scene with the moving box take turns (any other scene becomes the moving one).
+void toggleMovingObject(camsim::CameraSimulator &sim)
+{
+    using Scene = camsim::SimulatorConfig::Scene;
+    sim.setLiveViewScene(sim.liveViewScene() == Scene::MovingObject ? Scene::Still
+                                                                    : Scene::MovingObject);
+}
+
 // SIGTERM and SIGINT end the program; SIGUSR1 makes the camera leave remote shooting,
-// as a camera does when its owner switches it to another function.
+// as a camera does when its owner switches it to another function; SIGUSR2 starts or
+// stops the moving object of the live view.
 void handleSignals(QCoreApplication &app, camsim::CameraSimulator &sim)
 {
     if (::pipe(signalPipe) != 0)
@@ -33,6 +43,8 @@ void handleSignals(QCoreApplication &app, camsim::CameraSimulator &sim)
             return;
         if (c == SIGUSR1)
             sim.leaveRemoteShooting();
+        else if (c == SIGUSR2)
+            toggleMovingObject(sim);
         else
             app.quit();
     });
@@ -42,6 +54,7 @@ void handleSignals(QCoreApplication &app, camsim::CameraSimulator &sim)
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGUSR1, &sa, nullptr);
+    sigaction(SIGUSR2, &sa, nullptr);
 }
 
 QString printable(const QByteArray &bytes)
@@ -89,7 +102,14 @@ int main(int argc, char *argv[])
                                   QStringLiteral("form"), QStringLiteral("vendor"));
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("Print every received request and datagram."));
+    const QCommandLineOption scene(QStringLiteral("scene"),
+                                   QStringLiteral("Live view scene: counter (every frame "
+                                                  "differs), still, or moving (a box slides "
+                                                  "over the still scene; SIGUSR2 toggles "
+                                                  "still and moving)."),
+                                   QStringLiteral("scene"), QStringLiteral("counter"));
     parser.addOptions({address, port, ssdp, noSsdp, model, fps, size, inRemote, form, log});
+    parser.addOption(scene);
     parser.process(app);
 
     const auto fail = [](const QString &message) {
@@ -127,6 +147,14 @@ int main(int argc, char *argv[])
         ? camsim::SimulatorConfig::AvPrefix::OnRoot
         : camsim::SimulatorConfig::AvPrefix::OnVendorBlock;
     config.descriptionOnOneLine = f.endsWith(QLatin1String("one-line"));
+
+    const QString sceneName = parser.value(scene);
+    if (sceneName == QLatin1String("still"))
+        config.liveViewScene = camsim::SimulatorConfig::Scene::Still;
+    else if (sceneName == QLatin1String("moving"))
+        config.liveViewScene = camsim::SimulatorConfig::Scene::MovingObject;
+    else if (sceneName != QLatin1String("counter"))
+        return fail(QStringLiteral("bad --scene (counter, still, moving)"));
 
     camsim::CameraSimulator sim(config);
     if (parser.isSet(log)) {

@@ -6,8 +6,8 @@
 #include "ane/intent/IntentANE.h"
 
 #include <QAudioDevice>
-#include <QMediaDevices>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QSoundEffect>
 
 namespace {

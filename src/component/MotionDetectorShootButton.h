@@ -10,7 +10,8 @@ class MotionDetectorShootButton : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Built by the motion detector mode")
-    Q_PROPERTY(QString motionDetectorState READ motionDetectorState NOTIFY motionDetectorStateChanged)
+    Q_PROPERTY(
+        QString motionDetectorState READ motionDetectorState NOTIFY motionDetectorStateChanged)
     Q_PROPERTY(bool enabled READ isEnabled NOTIFY enabledChanged)
     // What a tap would do, in the device language, for the accessible name.
     Q_PROPERTY(QString label READ label NOTIFY motionDetectorStateChanged)

@@ -9,8 +9,7 @@ MotionSensitivitySetting::MotionSensitivitySetting(Setting *setting, QObject *pa
     : QObject(parent)
     , m_setting(setting)
     , m_position(validPosition(setting->motionSensitivitySliderValue()))
-{
-}
+{ }
 
 int MotionSensitivitySetting::validPosition(int position)
 {
@@ -38,8 +37,7 @@ void MotionSensitivitySetting::onSliderChanged(qreal value)
 {
     if (!std::isfinite(value))
         return;
-    const int position
-        = int(std::lround(qBound(qreal(MIN_POSITION), value, qreal(MAX_POSITION))));
+    const int position = int(std::lround(qBound(qreal(MIN_POSITION), value, qreal(MAX_POSITION))));
     if (position == m_position)
         return;
     m_position = position;

@@ -1,8 +1,8 @@
 #pragma once
 #include <QObject>
 #include <QString>
-#include <array>
 #include <QtQml/qqmlregistration.h>
+#include <array>
 
 class Setting;
 

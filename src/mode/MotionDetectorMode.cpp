@@ -264,7 +264,8 @@ void MotionDetectorMode::shoot()
     const auto shootMode = status ? status->currentShootMode() : std::nullopt;
     if (shootMode == QLatin1String(DeviceStatus::SHOOT_MODE_STILL)) {
         const auto cameraStatus = status->cameraStatus();
-        if (!m_shootButton->isStarted() || cameraStatus != QLatin1String(DeviceStatus::CAMERA_STATUS_IDLE))
+        if (!m_shootButton->isStarted()
+            || cameraStatus != QLatin1String(DeviceStatus::CAMERA_STATUS_IDLE))
             return;
         takePicture();
         return;

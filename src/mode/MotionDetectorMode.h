@@ -45,8 +45,8 @@ class MotionDetectorMode : public QObject
     Q_PROPERTY(MotionDetectorShootButton *shootButton READ shootButton CONSTANT)
     Q_PROPERTY(ZoomButton *zoomInButton READ zoomInButton CONSTANT)
     Q_PROPERTY(ZoomButton *zoomOutButton READ zoomOutButton CONSTANT)
-    Q_PROPERTY(MotionSensitivitySetting *motionSensitivitySetting READ motionSensitivitySetting
-                   CONSTANT)
+    Q_PROPERTY(
+        MotionSensitivitySetting *motionSensitivitySetting READ motionSensitivitySetting CONSTANT)
     Q_PROPERTY(MotionLevelThresholdSetting *motionLevelThresholdSetting READ
                    motionLevelThresholdSetting CONSTANT)
     Q_PROPERTY(MotionFilteredImage *filteredImage READ filteredImage CONSTANT)
@@ -89,10 +89,7 @@ public:
     ZoomButton *zoomInButton() const { return m_zoomInButton; }
     ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
     MotionSensitivitySetting *motionSensitivitySetting() const { return m_sensitivitySetting; }
-    MotionLevelThresholdSetting *motionLevelThresholdSetting() const
-    {
-        return m_thresholdSetting;
-    }
+    MotionLevelThresholdSetting *motionLevelThresholdSetting() const { return m_thresholdSetting; }
     MotionFilteredImage *filteredImage() const { return m_filteredImage; }
     QString modeName() const;
     QString motionLabel() const { return m_motionLabel; }
