@@ -36,6 +36,7 @@ private Q_SLOTS:
     void visualizedPictureHoldsOnlyCountedPixels();
     void framesOfOtherSizesGiveZero();
     void sensitivityTable();
+    void agreesWithPixelByPixelReading();
 };
 
 // One changed pixel in a 1 x 1 frame: counted gives 9999, not counted 0.
@@ -153,6 +154,48 @@ void TestMotionLevel::sensitivityTable()
     // A damaged settings file's position counts as the default one.
     for (int position : {0, 16, -1, 1 << 30})
         QCOMPARE(MotionSensitivitySetting::getSensitivityFilterColor(position), 0xFF222222u);
+}
+
+// Random frames of an odd width (whole vectors and a tail in every row), small colour
+// changes so that many pixels sit near the grey, against a reading pixel by pixel.
+void TestMotionLevel::agreesWithPixelByPixelReading()
+{
+    QRandomGenerator random(20261223);
+    const QSize size(37, 23);
+    for (int round = 0; round < 20; ++round) {
+        const int position = 1 + round % 15;
+        const quint32 grey = MotionSensitivitySetting::getSensitivityFilterColor(position);
+        QImage previous(size, QImage::Format_RGB32);
+        QImage current(size, QImage::Format_RGB32);
+        qint64 expected = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb p = 0xFF000000u | random.bounded(0x1000000u);
+                const int spread = 2 * int(grey & 0xFF) + 2;
+                const auto near = [&](int v) {
+                    return qBound(0, v + int(random.bounded(spread)) - spread / 2, 255);
+                };
+                const QRgb c = qRgb(near(qRed(p)), near(qGreen(p)), near(qBlue(p)));
+                previous.setPixel(x, y, p);
+                current.setPixel(x, y, c);
+                const quint32 d = 0xFF000000u | quint32(qAbs(qRed(c) - qRed(p))) << 16
+                    | quint32(qAbs(qGreen(c) - qGreen(p))) << 8
+                    | quint32(qAbs(qBlue(c) - qBlue(p)));
+                expected += d > grey;
+            }
+        }
+        const int level
+            = int(qMin<qint64>(expected * 10000 / (size.width() * size.height()), 9999));
+        QImage visualized;
+        QCOMPARE(MotionDetectorMode::getMotionLevel(current, previous, grey, &visualized), level);
+        QCOMPARE(MotionDetectorMode::getMotionLevel(current, previous, grey), level);
+        qint64 red = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x)
+                red += quint32(visualized.pixel(x, y)) == MotionDetectorMode::MOTION_COLOR;
+        }
+        QCOMPARE(red, expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMotionLevel)

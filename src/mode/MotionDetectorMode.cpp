@@ -21,6 +21,10 @@
 
 #include <QDateTime>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 inline quint32 channelDifference(quint32 a, quint32 b, int shift)
@@ -30,6 +34,56 @@ inline quint32 channelDifference(quint32 a, quint32 b, int shift)
     return quint32(x > y ? x - y : y - x) << shift;
 }
 
+// Pixels [from, to) of one row, one at a time.
+template<bool Visualize>
+quint64 countRowScalar(const quint32 *c, const quint32 *p, quint32 *out, int from, int to,
+                       quint32 grey)
+{
+    quint64 count = 0;
+    for (int x = from; x < to; ++x) {
+        const quint32 a = c[x];
+        const quint32 b = p[x];
+        const quint32 difference = 0xFF000000u | channelDifference(a, b, 16)
+            | channelDifference(a, b, 8) | channelDifference(a, b, 0);
+        const bool counts = difference > grey;
+        count += counts;
+        if constexpr (Visualize)
+            out[x] = counts ? MotionDetectorMode::MOTION_COLOR : 0u;
+    }
+    return count;
+}
+
+// Four pixels at a time where the processor has 128-bit integer vectors (every x86-64):
+// per-byte absolute differences, the alpha byte set, an unsigned 32-bit comparison (by
+// flipping the sign bit) and the comparison's mask both counted and used as the output.
+template<bool Visualize>
+quint64 countRow(const quint32 *c, const quint32 *p, quint32 *out, int width, quint32 grey)
+{
+    int x = 0;
+    quint64 count = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i sign = _mm_set1_epi32(int(0x80000000u));
+    const __m128i greySigned = _mm_xor_si128(_mm_set1_epi32(int(grey)), sign);
+    const __m128i red = _mm_set1_epi32(int(MotionDetectorMode::MOTION_COLOR));
+    __m128i lanes = _mm_setzero_si128();
+    for (; x + 4 <= width; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + x));
+        const __m128i difference
+            = _mm_or_si128(_mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)), alpha);
+        const __m128i counts = _mm_cmpgt_epi32(_mm_xor_si128(difference, sign), greySigned);
+        lanes = _mm_sub_epi32(lanes, counts); // a mask lane is -1
+        if constexpr (Visualize)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_and_si128(counts, red));
+    }
+    alignas(16) quint32 sums[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(sums), lanes);
+    count = quint64(sums[0]) + sums[1] + sums[2] + sums[3];
+#endif
+    return count + countRowScalar<Visualize>(c, p, out, x, width, grey);
+}
+
 // One pass over both frames: the difference of each pixel as an opaque pixel, compared
 // with the grey as a whole unsigned number; writes the difference picture when asked.
 template<bool Visualize>
@@ -37,23 +91,13 @@ quint64 countChangedPixels(const QImage &current, const QImage &previous, quint3
                            QImage *visualized)
 {
     quint64 count = 0;
-    const int width = current.width();
     for (int y = 0; y < current.height(); ++y) {
-        const auto *c = reinterpret_cast<const quint32 *>(current.constScanLine(y));
-        const auto *p = reinterpret_cast<const quint32 *>(previous.constScanLine(y));
         quint32 *out = nullptr;
         if constexpr (Visualize)
             out = reinterpret_cast<quint32 *>(visualized->scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const quint32 a = c[x];
-            const quint32 b = p[x];
-            const quint32 difference = 0xFF000000u | channelDifference(a, b, 16)
-                | channelDifference(a, b, 8) | channelDifference(a, b, 0);
-            const bool counts = difference > grey;
-            count += counts;
-            if constexpr (Visualize)
-                out[x] = counts ? MotionDetectorMode::MOTION_COLOR : 0u;
-        }
+        count += countRow<Visualize>(reinterpret_cast<const quint32 *>(current.constScanLine(y)),
+                                     reinterpret_cast<const quint32 *>(previous.constScanLine(y)),
+                                     out, current.width(), grey);
     }
     return count;
 }
