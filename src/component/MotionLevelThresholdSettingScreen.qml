@@ -47,8 +47,9 @@ Item {
                         required property int modelData
                         required property int index
                         width: 56
-                        height: 176
-                        visibleItemCount: 4
+                        height: 220
+                        clip: true
+                        visibleItemCount: 5
                         model: 10
                         Accessible.role: Accessible.SpinBox
                         Accessible.name: panel.setting.digitNames[index]

@@ -16,7 +16,7 @@ Item {
         id: box
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 150
+        anchors.bottomMargin: 200
         width: Math.min(parent.width - 32, 420)
         height: column.implicitHeight + 24
         radius: 8
