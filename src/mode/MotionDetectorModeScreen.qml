@@ -73,11 +73,12 @@ Item {
         }
     }
 
+    // At the upper right; in landscape left of the shooting column.
     Column {
         id: upperRightLabelGroup
         anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 8
+        anchors.topMargin: 8
+        anchors.rightMargin: 8
         spacing: 4
 
         ModeLabel {
@@ -121,8 +122,11 @@ Item {
     Rectangle {
         id: pushShootButtonMessageGroup
         objectName: "pushShootButtonMessageGroup"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, prompt.implicitWidth + 32)
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.verticalCenter: parent.verticalCenter
+        // Clear of the labels and the shooting column in landscape.
+        readonly property real room: screen.portrait ? screen.width - 48 : screen.width - 400
+        width: Math.min(room, prompt.implicitWidth + 32)
         height: prompt.implicitHeight + 24
         radius: 8
         color: "#b3000000"
@@ -131,7 +135,7 @@ Item {
         Text {
             id: prompt
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, screen.width - 80)
+            width: Math.min(implicitWidth, pushShootButtonMessageGroup.room - 32)
             text: screen.mode.captions[0]
             color: "#ffffff"
             font.pixelSize: 16
@@ -201,6 +205,7 @@ Item {
                 anchors.horizontalCenter: screen.horizontalCenter
             }
             PropertyChanges { target: shootGroup; anchors.bottomMargin: 16 }
+            AnchorChanges { target: upperRightLabelGroup; anchors.right: screen.right }
         },
         State {
             name: "landscape"
@@ -211,6 +216,14 @@ Item {
                 anchors.verticalCenter: screen.verticalCenter
             }
             PropertyChanges { target: shootGroup; anchors.rightMargin: 16 }
+            AnchorChanges { target: upperRightLabelGroup; anchors.right: shootGroup.left }
+            PropertyChanges { target: upperRightLabelGroup; anchors.rightMargin: 16 }
+            AnchorChanges {
+                target: pushShootButtonMessageGroup
+                anchors.horizontalCenter: undefined
+                anchors.left: screen.left
+            }
+            PropertyChanges { target: pushShootButtonMessageGroup; anchors.leftMargin: 96 }
         }
     ]
 }
