@@ -181,6 +181,8 @@ void MotionDetectorMode::init()
     if (!m_jpegLoadTimer) {
         m_jpegLoadTimer = new QTimer(this);
         m_jpegLoadTimer->setInterval(JPEG_LOAD_TIME_INTERVAL);
+        // It paces the triggers: 40 frames must be at least 8 s, never a little less.
+        m_jpegLoadTimer->setTimerType(Qt::PreciseTimer);
         connect(m_jpegLoadTimer, &QTimer::timeout, this, &MotionDetectorMode::onJpegLoadTimer);
     }
     if (!m_jpegLoadTimer->isActive())
