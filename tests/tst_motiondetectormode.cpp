@@ -13,6 +13,7 @@
 #include "component/Setting.h"
 #include "event/VolumeButtonEvent.h"
 #include "mode/MotionDetectorMode.h"
+#include "view/RootView.h"
 
 #include <QBuffer>
 
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void panelsStoreAndComeBack();
     void volumeKeysChangeTheMediaVolume();
     void liveViewFramesToAPicture();
+    void rootViewRunsAndStopsTheMode();
 };
 
 void TestMotionDetectorMode::initTestCase()
@@ -386,6 +388,45 @@ void TestMotionDetectorMode::liveViewFramesToAPicture()
     QTRY_COMPARE(mode.shootSuccessCountLabel(), QStringLiteral("1"));
     liveView.forceStop();
     mode.forceStop();
+}
+
+// The application's own mode table: choosing the mode hands it the live view, unturned
+// and without grid, and starts it; choosing another mode stops it.
+void TestMotionDetectorMode::rootViewRunsAndStopsTheMode()
+{
+    camsim::SimulatorConfig config;
+    config.liveViewScene = camsim::SimulatorConfig::Scene::MovingObject;
+    camsim::CameraSimulator sim(config);
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    auto extension = std::make_unique<RecordingExtension>();
+    IntentANE bridge(std::move(extension));
+    SorvaneAndroid::setIntentANE(&bridge);
+    SorvaneAndroid app;
+    {
+        RootView view(&app, RootView::defaultModes());
+        view.resize(360, 640);
+        view.start();
+        QTRY_COMPARE_WITH_TIMEOUT(view.state(), QStringLiteral("NORMAL"), 20000);
+        view.onGridButtonClicked();
+        view.onRotateButtonClicked();
+        view.onModeSelected(QStringLiteral("MOTION_DETECTOR"));
+        auto *mode = qobject_cast<MotionDetectorMode *>(view.mode("MOTION_DETECTOR"));
+        QVERIFY(mode);
+        QCOMPARE(mode->liveView(), view.liveView());
+        QCOMPARE(view.liveView()->displayRotation(), 0);
+        QVERIFY(!view.liveView()->gridON());
+        QVERIFY(!view.rotateButtonShown() && !view.gridButtonShown());
+        QVERIFY(mode->isTimerRunning());
+        QVERIFY(app.screenControl()->keepScreenOn());
+        QTRY_VERIFY_WITH_TIMEOUT(mode->lastMotionLevel() > 0, 10000);
+
+        view.onModeSelected(QStringLiteral("NORMAL"));
+        QVERIFY(mode->isForceStopped());
+        QVERIFY(!mode->isTimerRunning() && !mode->hasDecoder());
+        QVERIFY(!app.screenControl()->keepScreenOn());
+        QVERIFY(view.rotateButtonShown() && view.gridButtonShown());
+    }
+    SorvaneAndroid::setIntentANE(nullptr);
 }
 
 QTEST_MAIN(TestMotionDetectorMode)
