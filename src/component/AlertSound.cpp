@@ -37,49 +37,71 @@ bool audioServiceReachable()
 
 AlertSound::AlertSound(const QUrl &source, QObject *parent)
     : QObject(parent)
+    , m_source(source)
 {
     // Without an output the effect would only report errors; a silent mode is the answer.
     if (!audioServiceReachable() || QMediaDevices::audioOutputs().isEmpty()) {
         qCDebug(lcMode) << "AlertSound: no audio output, silent";
         return;
     }
-    m_effect = new QSoundEffect(QMediaDevices::defaultAudioOutput(), this);
-    m_effect->setSource(source);
-    connect(m_effect, &QSoundEffect::statusChanged, this, [this] {
-        if (m_effect->status() == QSoundEffect::Error)
-            qCDebug(lcMode) << "AlertSound: cannot play" << m_effect->source();
-    });
-    followDesktopVolume();
+    m_audible = true;
+    auto *desktop
+        = qobject_cast<DesktopIntentExtension *>(SorvaneAndroid::getIntentANE()->extension());
+    if (desktop) {
+        m_desktopVolume = desktop->musicVolume();
+        connect(desktop, &DesktopIntentExtension::musicVolumeChanged, this, [this, desktop] {
+            m_desktopVolume = desktop->musicVolume();
+            if (m_effect)
+                m_effect->setVolume(float(m_desktopVolume));
+        });
+    }
+    // Loaded now, so the first play does not wait for the file.
+    m_effect = makeEffect();
 }
 
 AlertSound::~AlertSound() = default;
 
-void AlertSound::followDesktopVolume()
+QSoundEffect *AlertSound::makeEffect()
 {
-    auto *desktop
-        = qobject_cast<DesktopIntentExtension *>(SorvaneAndroid::getIntentANE()->extension());
-    if (!desktop)
-        return;
-    m_effect->setVolume(float(desktop->musicVolume()));
-    connect(desktop, &DesktopIntentExtension::musicVolumeChanged, this,
-            [this, desktop] { m_effect->setVolume(float(desktop->musicVolume())); });
+    auto *effect = new QSoundEffect(QMediaDevices::defaultAudioOutput(), this);
+    effect->setSource(m_source);
+    effect->setVolume(float(m_desktopVolume));
+    connect(effect, &QSoundEffect::statusChanged, this, [this, effect] {
+        if (effect->status() != QSoundEffect::Error)
+            return;
+        qCDebug(lcMode) << "AlertSound: cannot play" << m_source;
+        m_audible = false;
+    });
+    return effect;
 }
 
 void AlertSound::play()
 {
     ++m_playCount;
-    if (!m_effect || m_effect->status() == QSoundEffect::Error)
+    if (!m_audible)
         return;
-    m_effect->stop();
+    // An alert still sounding goes on to its end: restarted at every examined frame (5 a
+    // second) it would be cut off before a desktop's output, 100 ms to over 500 ms
+    // behind, has played any of it, and the alert would never be heard.
+    if (m_effect && m_effect->isPlaying())
+        return;
+    // A fresh effect for every play: Qt 6.4's PulseAudio output shrinks its buffer on each
+    // restart of one effect until, after about ten, nothing sounds. The decoded sound is
+    // cached, so a new effect reads no file.
+    if (m_effect) {
+        m_effect->stop();
+        m_effect->deleteLater();
+    }
+    m_effect = makeEffect();
     m_effect->play();
 }
 
 bool AlertSound::isAudible() const
 {
-    return m_effect && m_effect->status() != QSoundEffect::Error;
+    return m_audible;
 }
 
 qreal AlertSound::volume() const
 {
-    return m_effect ? qreal(m_effect->volume()) : 0.0;
+    return m_audible ? m_desktopVolume : 0.0;
 }

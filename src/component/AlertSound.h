@@ -4,10 +4,10 @@
 
 class QSoundEffect;
 
-// A short sound that ships with the application, played on the media stream. Every play
-// starts it from the beginning, after stopping what it was still playing. On a machine
-// without an audio output it stays silent: nothing is opened, nothing is reported. On a
-// desktop its loudness follows the bridge extension's media volume (the volume keys).
+// A short sound that ships with the application, played on the media stream. A play
+// starts it from the beginning, unless it is still sounding: then it plays on to its end.
+// On a machine without an audio output it stays silent: nothing is opened, nothing is
+// reported. On a desktop its loudness follows the bridge extension's media volume.
 class AlertSound : public QObject
 {
     Q_OBJECT
@@ -26,8 +26,11 @@ public:
     qreal volume() const;
 
 private:
-    void followDesktopVolume();
+    QSoundEffect *makeEffect();
 
+    QUrl m_source;
     QSoundEffect *m_effect = nullptr;
+    bool m_audible = false;
+    qreal m_desktopVolume = 1.0;
     int m_playCount = 0;
 };
