@@ -552,6 +552,16 @@ void CameraSimulator::setStreamFault(const StreamFault &fault)
     d->streamer.setFault(fault);
 }
 
+void CameraSimulator::setLiveViewScene(SimulatorConfig::Scene scene)
+{
+    d->streamer.setScene(scene);
+}
+
+SimulatorConfig::Scene CameraSimulator::liveViewScene() const
+{
+    return d->streamer.scene();
+}
+
 void CameraSimulator::setSsdpAnswerStyle(SsdpAnswerStyle style)
 {
     d->ssdp.setStyle(style);

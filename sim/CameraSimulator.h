@@ -76,6 +76,11 @@ struct SimulatorConfig
     QSize liveViewSize = QSize(640, 480);
     int jpegQuality = 70;
     int liveViewPaddingSize = 0; // padding bytes behind each JPEG (0-255)
+    // What the live view shows: Counter, the frame number over a crossing bar (every
+    // frame differs); Still, a scene that never changes; MovingObject, the still scene
+    // with a box sliding back and forth over its middle (about a fifth of the picture
+    // changes within 200 ms at 30 fps).
+    enum class Scene { Counter, Still, MovingObject } liveViewScene = Scene::Counter;
     // Answers as {"id": 1, "result": ...} instead of {"result": ..., "id": 1}; clients must
     // not rely on member order, real cameras differ in it.
     bool idMemberFirst = false;
@@ -190,6 +195,9 @@ public:
     int picturesTaken() const;
     QStringList availableApiList() const;
     int liveViewStreamCount() const; // streams open now
+    // Changes the live view's scene from the next frame on (a change of scene on demand).
+    void setLiveViewScene(SimulatorConfig::Scene scene);
+    SimulatorConfig::Scene liveViewScene() const;
 
     // The traffic log.
     QList<LogEntry> log() const;
@@ -200,6 +208,9 @@ public:
     // Live view frames.
     static QByteArray makeFrameJpeg(quint32 frameNumber, qint64 sendTimeMs, QSize size,
                                     int quality);
+    // The same for a scene; Counter gives makeFrameJpeg's picture.
+    static QByteArray makeSceneJpeg(SimulatorConfig::Scene scene, quint32 frameNumber,
+                                    qint64 sendTimeMs, QSize size, int quality);
     static std::optional<FrameStamp> readFrameStamp(const QByteArray &jpeg);
     // One whole stream packet (common header, payload header, JPEG, padding).
     static QByteArray makePacket(quint16 sequence, const QByteArray &jpeg, int paddingSize);

@@ -43,6 +43,44 @@ void appendBigEndian(QByteArray &out, quint32 value, int bytes)
         out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+// The picture as JPEG with its stamp in a comment segment.
+QByteArray stampedJpeg(const QImage &image, quint32 frameNumber, qint64 sendTimeMs, int quality)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", quality);
+
+    // The stamp goes into a comment segment right after SOI (and after JFIF's APP0, which
+    // decoders expect first).
+    int at = 2;
+    if (jpeg.size() > 6 && static_cast<uchar>(jpeg[2]) == 0xFF
+        && static_cast<uchar>(jpeg[3]) == 0xE0)
+        at = 4 + (static_cast<uchar>(jpeg[4]) << 8 | static_cast<uchar>(jpeg[5]));
+    const QByteArray text = STAMP_PREFIX + QByteArray::number(frameNumber)
+        + " sent=" + QByteArray::number(sendTimeMs);
+    QByteArray segment("\xFF\xFE", 2);
+    appendBigEndian(segment, static_cast<quint32>(text.size() + 2), 2);
+    segment += text;
+    jpeg.insert(at, segment);
+    return jpeg;
+}
+
+// A room that never changes: a dark wall, a window, a floor and a table, nothing that
+// depends on the frame.
+void drawStillScene(QImage &image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    image.fill(QColor(38, 46, 64));
+    QPainter p(&image);
+    p.fillRect(0, h * 2 / 3, w, h - h * 2 / 3, QColor(70, 58, 48));
+    p.fillRect(w / 10, h / 8, w / 4, h / 3, QColor(120, 160, 200));
+    p.fillRect(w * 6 / 10, h * 11 / 20, w / 3, h / 12, QColor(96, 74, 52));
+    p.fillRect(w * 63 / 100, h * 11 / 20 + h / 12, w / 40 + 1, h / 6, QColor(96, 74, 52));
+    p.fillRect(w * 88 / 100, h * 11 / 20 + h / 12, w / 40 + 1, h / 6, QColor(96, 74, 52));
+}
+
 } // namespace
 
 QByteArray CameraSimulator::makeFrameJpeg(quint32 frameNumber, qint64 sendTimeMs, QSize size,
@@ -70,24 +108,28 @@ QByteArray CameraSimulator::makeFrameJpeg(quint32 frameNumber, qint64 sendTimeMs
             x += cellWidth + gap;
         }
     }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", quality);
+    return stampedJpeg(image, frameNumber, sendTimeMs, quality);
+}
 
-    // The stamp goes into a comment segment right after SOI (and after JFIF's APP0, which
-    // decoders expect first).
-    int at = 2;
-    if (jpeg.size() > 6 && static_cast<uchar>(jpeg[2]) == 0xFF
-        && static_cast<uchar>(jpeg[3]) == 0xE0)
-        at = 4 + (static_cast<uchar>(jpeg[4]) << 8 | static_cast<uchar>(jpeg[5]));
-    const QByteArray text = STAMP_PREFIX + QByteArray::number(frameNumber)
-        + " sent=" + QByteArray::number(sendTimeMs);
-    QByteArray segment("\xFF\xFE", 2);
-    appendBigEndian(segment, static_cast<quint32>(text.size() + 2), 2);
-    segment += text;
-    jpeg.insert(at, segment);
-    return jpeg;
+QByteArray CameraSimulator::makeSceneJpeg(SimulatorConfig::Scene scene, quint32 frameNumber,
+                                          qint64 sendTimeMs, QSize size, int quality)
+{
+    if (scene == SimulatorConfig::Scene::Counter)
+        return makeFrameJpeg(frameNumber, sendTimeMs, size, quality);
+    QImage image(size, QImage::Format_RGB32);
+    drawStillScene(image);
+    if (scene == SimulatorConfig::Scene::MovingObject) {
+        // There and back in 48 frames: at 30 fps the box moves a quarter of its path in
+        // the motion detector's 200 ms.
+        const int w = std::max(1, size.width() / 4);
+        const int h = std::max(1, size.height() / 2);
+        const int phase = static_cast<int>(frameNumber % 48);
+        const int step = phase < 24 ? phase : 48 - phase;
+        const int x = (size.width() - w) * step / 24;
+        QPainter p(&image);
+        p.fillRect(x, (size.height() - h) / 2, w, h, QColor(250, 140, 20));
+    }
+    return stampedJpeg(image, frameNumber, sendTimeMs, quality);
 }
 
 std::optional<FrameStamp> CameraSimulator::readFrameStamp(const QByteArray &jpeg)

@@ -83,7 +83,8 @@ void LiveViewStreamer::pruneStreams()
 QByteArray LiveViewStreamer::newFrame()
 {
     ++m_frameNumber;
-    return CameraSimulator::makeFrameJpeg(m_frameNumber, QDateTime::currentMSecsSinceEpoch(),
+    return CameraSimulator::makeSceneJpeg(m_config.liveViewScene, m_frameNumber,
+                                          QDateTime::currentMSecsSinceEpoch(),
                                           m_config.liveViewSize, m_config.jpegQuality);
 }
 

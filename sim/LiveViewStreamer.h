@@ -26,6 +26,8 @@ public:
     void endAll(); // orderly end of every open stream
     void stop(); // drops every stream at once
     void setFault(const StreamFault &fault);
+    void setScene(SimulatorConfig::Scene scene) { m_config.liveViewScene = scene; }
+    SimulatorConfig::Scene scene() const { return m_config.liveViewScene; }
     int streamCount() const;
 
 Q_SIGNALS:

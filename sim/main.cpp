@@ -20,9 +20,19 @@ void onSignal(int signal)
     [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
 }
 
+// Something moves in front of the camera, or stops moving: the still scene and the
+// scene with the moving box take turns (any other scene becomes the moving one).
+void toggleMovingObject(camsim::CameraSimulator &sim)
+{
+    using Scene = camsim::SimulatorConfig::Scene;
+    sim.setLiveViewScene(sim.liveViewScene() == Scene::MovingObject ? Scene::Still
+                                                                    : Scene::MovingObject);
+}
+
 // SIGTERM and SIGINT end the program; SIGUSR1 makes the camera leave remote shooting,
 // as a camera does when its owner switches it to another function; SIGUSR2 makes the
-// next picture request fail with an error answer.
+// next picture request fail with an error answer; SIGHUP starts or stops the moving
+// object of the live view.
 void handleSignals(QCoreApplication &app, camsim::CameraSimulator &sim)
 {
     if (::pipe(signalPipe) != 0)
@@ -38,6 +48,8 @@ void handleSignals(QCoreApplication &app, camsim::CameraSimulator &sim)
             camsim::ApiFault fault;
             fault.times = 1;
             sim.setApiFault(QStringLiteral("actTakePicture"), fault);
+        } else if (c == SIGHUP) {
+            toggleMovingObject(sim);
         } else {
             app.quit();
         }
@@ -49,6 +61,7 @@ void handleSignals(QCoreApplication &app, camsim::CameraSimulator &sim)
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGUSR1, &sa, nullptr);
     sigaction(SIGUSR2, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
 }
 
 QString printable(const QByteArray &bytes)
@@ -119,6 +132,13 @@ int main(int argc, char *argv[])
                                           QStringLiteral("Exposure mode at start."),
                                           QStringLiteral("mode"), QStringLiteral("Program Auto"));
     parser.addOption(exposureMode);
+    const QCommandLineOption scene(QStringLiteral("scene"),
+                                   QStringLiteral("Live view scene: counter (every frame "
+                                                  "differs), still, or moving (a box slides "
+                                                  "over the still scene; SIGHUP toggles "
+                                                  "still and moving)."),
+                                   QStringLiteral("scene"), QStringLiteral("counter"));
+    parser.addOption(scene);
     parser.process(app);
 
     const auto fail = [](const QString &message) {
@@ -169,6 +189,14 @@ int main(int argc, char *argv[])
     config.pictureConfirmMs = parser.value(confirmMs).toInt(&ok);
     if (!ok || config.pictureConfirmMs < -1 || config.pictureConfirmMs > 600000)
         return fail(QStringLiteral("bad --picture-confirm-ms (0-600000)"));
+
+    const QString sceneName = parser.value(scene);
+    if (sceneName == QLatin1String("still"))
+        config.liveViewScene = camsim::SimulatorConfig::Scene::Still;
+    else if (sceneName == QLatin1String("moving"))
+        config.liveViewScene = camsim::SimulatorConfig::Scene::MovingObject;
+    else if (sceneName != QLatin1String("counter"))
+        return fail(QStringLiteral("bad --scene (counter, still, moving)"));
 
     camsim::CameraSimulator sim(config);
     for (const QString &method : parser.values(dropBeforeAnswer))

@@ -161,12 +161,17 @@ void TestDesktopIntentExtension::musicVolume()
 {
     DesktopIntentExtension extension(uniqueServerName());
     QSignalSpy spy(&extension, &DesktopIntentExtension::musicVolumeChanged);
+    QSignalSpy shown(&extension, &DesktopIntentExtension::toastRequested);
     QCOMPARE(extension.musicVolume(), 1.0);
     QCOMPARE(extension.call("ChangeStreamMusicVolume", {true}), QVariant(true));
     QCOMPARE(spy.size(), 0); // already at the top
     extension.call("ChangeStreamMusicVolume", {false});
     QCOMPARE(spy.size(), 1);
     QCOMPARE(extension.musicVolume(), 14.0 / 15);
+    // Each press shows the level reached, also at the top.
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown.at(0).at(0).toString().endsWith(QLatin1String(" 15 / 15")));
+    QVERIFY(shown.at(1).at(0).toString().endsWith(QLatin1String(" 14 / 15")));
     for (int i = 0; i < 20; ++i)
         extension.call("ChangeStreamMusicVolume", {false});
     QCOMPARE(extension.musicVolume(), 0.0);

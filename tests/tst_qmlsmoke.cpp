@@ -16,6 +16,11 @@
 #include "mode/BracketingMode.h"
 #include "mode/LiveViewCaptureMode.h"
 #include "mode/IntervalMode.h"
+#include "component/MotionDetectorShootButton.h"
+#include "component/MotionLevelThresholdSetting.h"
+#include "component/MotionSensitivitySetting.h"
+#include "component/Setting.h"
+#include "mode/MotionDetectorMode.h"
 #include "mode/NormalMode.h"
 #include "mode/SmartWatchMode.h"
 #include "mode/PhoneCameraMode.h"
@@ -156,6 +161,14 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"control", object(makeButton())}};
     if (name == QLatin1String("PickerSkin"))
         return {{"picker", object(new EVButton(app, owner))}};
+    if (name == QLatin1String("MotionDetectorModeScreen"))
+        return {{"mode", object(new MotionDetectorMode(app, owner))}};
+    if (name == QLatin1String("MotionDetectorShootButtonSkin"))
+        return {{"shootButton", object(new MotionDetectorShootButton(owner))}};
+    if (name == QLatin1String("MotionSensitivitySettingScreen"))
+        return {{"setting", object(new MotionSensitivitySetting(app->setting(), owner))}};
+    if (name == QLatin1String("MotionLevelThresholdSettingScreen"))
+        return {{"setting", object(new MotionLevelThresholdSetting(app->setting(), owner))}};
     return {};
 }
 

@@ -22,6 +22,7 @@
 #include "mode/LiveViewCaptureMode.h"
 #include "mode/BracketingMode.h"
 #include "mode/IntervalMode.h"
+#include "mode/MotionDetectorMode.h"
 #include "mode/NormalMode.h"
 #include "mode/SmartWatchMode.h"
 #include "mode/PhoneCameraMode.h"
@@ -154,6 +155,9 @@ RootView::ModeFactories RootView::defaultModes()
         {QLatin1String(ModeEvent::INTERVAL),
          {[](SorvaneAndroid *app, QObject *parent) { return new IntervalMode(app, parent); },
           QUrl(QStringLiteral("qrc:/Sorvane/mode/IntervalModeScreen.qml"))}},
+        {QLatin1String(ModeEvent::MOTION_DETECTOR),
+         {[](SorvaneAndroid *app, QObject *parent) { return new MotionDetectorMode(app, parent); },
+          QUrl(QStringLiteral("qrc:/Sorvane/mode/MotionDetectorModeScreen.qml"))}},
     };
 }
 

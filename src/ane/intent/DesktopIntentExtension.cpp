@@ -1,6 +1,7 @@
 #include "DesktopIntentExtension.h"
 
 #include "IntentANE.h"
+#include "component/I18n.h"
 #include "component/PlatformLogging.h"
 
 #include <QBuffer>
@@ -156,6 +157,12 @@ bool DesktopIntentExtension::changeMusicVolume(bool raise)
         m_musicVolumeStep = step;
         Q_EMIT musicVolumeChanged();
     }
+    // A phone shows its volume bar; here the level is shown as a short message.
+    Q_EMIT toastRequested(QStringLiteral("%1 %2 / %3")
+                              .arg(I18n::text(QStringLiteral("MEDIA_VOLUME")))
+                              .arg(step)
+                              .arg(int(MUSIC_VOLUME_STEPS)),
+                          TOAST_SHORT_MS);
     return true;
 }
 

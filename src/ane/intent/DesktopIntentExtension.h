@@ -56,7 +56,8 @@ public:
 
     // Where clients connect; empty until the first broadcast call started the server.
     QString broadcastServerPath() const;
-    // 0..1 in steps of 1 / MUSIC_VOLUME_STEPS, for the application's own sound output.
+    // 0..1 in steps of 1 / MUSIC_VOLUME_STEPS, for the application's own sound output;
+    // every change request shows the new level briefly (toastRequested).
     qreal musicVolume() const { return qreal(m_musicVolumeStep) / MUSIC_VOLUME_STEPS; }
 
 Q_SIGNALS:
