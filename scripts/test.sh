@@ -27,13 +27,24 @@ stop_leftovers() {
   export -n SORVANE_TEST_RUN
   local left
   left=$(leftovers)
-  [ -n "$left" ] && kill -KILL $left 2>/dev/null
+  [ -n "$left" ] || return 0
+  # Asked first, so display servers and simulators clean up after themselves.
+  kill -TERM $left 2>/dev/null
+  for _ in $(seq 20); do
+    left=$(leftovers)
+    [ -n "$left" ] || return 0
+    sleep 0.1
+  done
+  kill -KILL $left 2>/dev/null
   return 0
 }
 trap 'stop_leftovers; exit 130' INT TERM HUP
 
 status=0
-(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)" ${CTEST_ARGS:-}) || status=$?
+# In the background and waited for, so a signal to this script is handled at once
+# rather than after the tests (bash defers traps while a foreground child runs).
+(cd "$BUILD" && exec ctest --output-on-failure -j "$(nproc)" ${CTEST_ARGS:-}) &
+wait $! || status=$?
 
 # The check's own children must not carry the mark.
 export -n SORVANE_TEST_RUN

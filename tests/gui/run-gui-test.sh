@@ -34,8 +34,15 @@ trap 'exit 143' TERM INT HUP
 # Two runs may pick the same free display at once; the X server's lock file, which holds
 # its owner's process id, says which of them got it, and the other tries the next one.
 display=""
+# A lock file whose server is gone (one killed outright) is stale: Xvfb takes it over,
+# so killed runs do not use up the display numbers.
+display_taken() {
+  local owner
+  owner=$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null) || return 1
+  [ -n "$owner" ] && kill -0 "$owner" 2>/dev/null
+}
 for n in $(seq 90 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  display_taken "$n" && continue
   setpriv --pdeathsig KILL Xvfb ":$n" -screen 0 "${SCREEN}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do
