@@ -239,6 +239,13 @@ Item {
         }
     }
 
+    PostviewScreen {
+        anchors.fill: parent
+        view: root.rootView.postview
+        thumbnailAllowed: root.rootView.liveViewShown && root.rootView.state !== "DEVICE_RECONNECT"
+                          && !root.rootView.cameraNotAnswering
+    }
+
     AlertScreen {
         anchors.fill: parent
         alert: root.rootView.alertGroup
