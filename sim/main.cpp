@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHash>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -89,7 +90,13 @@ int main(int argc, char *argv[])
                                   QStringLiteral("form"), QStringLiteral("vendor"));
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("Print every received request and datagram."));
+    const QCommandLineOption postview(QStringLiteral("postview-fault"),
+                                      QStringLiteral("Postview pictures: slow (8 s late), "
+                                                     "broken (not a JPEG), truncated, huge "
+                                                     "(64 MiB) or silent (never answered)."),
+                                      QStringLiteral("fault"));
     parser.addOptions({address, port, ssdp, noSsdp, model, fps, size, inRemote, form, log});
+    parser.addOption(postview);
     parser.process(app);
 
     const auto fail = [](const QString &message) {
@@ -128,7 +135,23 @@ int main(int argc, char *argv[])
         : camsim::SimulatorConfig::AvPrefix::OnVendorBlock;
     config.descriptionOnOneLine = f.endsWith(QLatin1String("one-line"));
 
+    camsim::PostviewFault postviewFault;
+    if (parser.isSet(postview)) {
+        using K = camsim::PostviewFault::Kind;
+        const QHash<QString, K> kinds {{QStringLiteral("slow"), K::Delay},
+                                       {QStringLiteral("broken"), K::NotJpeg},
+                                       {QStringLiteral("truncated"), K::Truncated},
+                                       {QStringLiteral("huge"), K::Oversized},
+                                       {QStringLiteral("silent"), K::NoAnswer}};
+        if (!kinds.contains(parser.value(postview)))
+            return fail(QStringLiteral("bad --postview-fault"));
+        postviewFault.kind = kinds.value(parser.value(postview));
+        postviewFault.delayMs = 8000;
+        postviewFault.bytes = 64 * 1024 * 1024;
+    }
+
     camsim::CameraSimulator sim(config);
+    sim.setPostviewFault(postviewFault);
     if (parser.isSet(log)) {
         QObject::connect(&sim, &camsim::CameraSimulator::received, [](const camsim::LogEntry &e) {
             QTextStream out(stdout);
