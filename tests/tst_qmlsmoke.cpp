@@ -10,6 +10,7 @@
 #include "component/EVButton.h"
 #include "component/MobileShootButton.h"
 #include "component/ModeButton.h"
+#include "component/PostviewView.h"
 #include "mode/NormalMode.h"
 #include "view/RootView.h"
 
@@ -125,6 +126,8 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"zoomButton", object(new ZoomButton(app, owner))}};
     if (name == QLatin1String("DefaultButtonSkin") || name == QLatin1String("GridButtonSkin"))
         return {{"control", object(makeButton())}};
+    if (name == QLatin1String("PostviewScreen"))
+        return {{"view", object(new PostviewView(owner))}};
     if (name == QLatin1String("PickerSkin"))
         return {{"picker", object(new EVButton(app, owner))}};
     return {};

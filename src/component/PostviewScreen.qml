@@ -2,23 +2,25 @@ import QtQuick
 import QtQuick.Templates as T
 import Sorvane
 
-// The picture just taken: a thumbnail in the free band at the left, below the rotate
-// and grid buttons (clear of the toast, the pickers and the mode button at every
-// size), and the full-screen view it opens, over everything but the alert.
+// The picture just taken: a thumbnail where no control, list or toast comes at any
+// size (in portrait right of the rotate button, in landscape under the grid button in
+// the left column), and the full-screen view it opens, over everything but the alert.
 Item {
     id: screen
 
     required property PostviewView view
     // Whether the thumbnail may show now (a mode screen over the live view).
     property bool thumbnailAllowed: true
+    readonly property bool portrait: width < height
 
     T.Button {
         id: thumbnail
         objectName: "postviewThumbnail"
-        x: 4
-        y: 4 + 64 + 4 + 64 + 8
-        implicitWidth: 72
-        implicitHeight: 54
+        x: screen.portrait ? 4 + 64 + 4 : 4
+        y: screen.portrait ? 4 : 4 + 64 + 4 + 64 + 8
+        // The width of the button column, so that it stays inside it in landscape.
+        implicitWidth: 64
+        implicitHeight: 48
         visible: screen.view.thumbnailShown && screen.thumbnailAllowed && !screen.view.fullScreen
         focusPolicy: Qt.NoFocus
         Accessible.name: screen.view.thumbnailLabel

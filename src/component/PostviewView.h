@@ -39,6 +39,8 @@ public:
     explicit PostviewView(QObject *parent = nullptr);
 
     void setDevice(Device *device) { m_fetcher.setDevice(device); }
+    // How long the thumbnail stays after a picture (THUMBNAIL_SHOWN_MS unless set).
+    void setThumbnailShownMs(int ms) { m_thumbnailHide.setInterval(ms); }
     PostviewFetcher *fetcher() { return &m_fetcher; }
 
     QImage image() const { return m_current ? m_current->image : QImage(); }
