@@ -110,6 +110,14 @@ Item {
         }
     }
 
+    // Under the toasts, so that Save can say how it went.
+    PostviewScreen {
+        anchors.fill: parent
+        view: root.rootView.postview
+        thumbnailAllowed: root.rootView.liveViewShown && root.rootView.state !== "DEVICE_RECONNECT"
+                          && !root.rootView.cameraNotAnswering
+    }
+
     // Toasts sit in the middle band of the picture, clear of the buttons along the edges
     // (rotate and grid at the left, the shutter column at the right in landscape).
     Rectangle {
@@ -149,6 +157,7 @@ Item {
         radius: 8
         color: "#cc000000"
         visible: root.rootView.zoomBarShown && root.rootView.zoomPosition >= 0
+                 && !root.rootView.postview.fullScreen
         Accessible.role: Accessible.ProgressBar
         Accessible.name: Messages.text("ACCESSIBLE_ZOOM_POSITION")
         Accessible.description: root.rootView.zoomPosition + " %"
@@ -205,6 +214,7 @@ Item {
         border.color: "#ff8a65"
         border.width: 2
         visible: root.rootView.cameraNotAnswering && root.rootView.state !== "DEVICE_RECONNECT"
+                 && !root.rootView.postview.fullScreen
         Accessible.role: Accessible.AlertMessage
         Accessible.name: root.rootView.cameraNotAnsweringLabel
 
@@ -237,13 +247,6 @@ Item {
                 onClicked: root.rootView.reconnectFromBanner()
             }
         }
-    }
-
-    PostviewScreen {
-        anchors.fill: parent
-        view: root.rootView.postview
-        thumbnailAllowed: root.rootView.liveViewShown && root.rootView.state !== "DEVICE_RECONNECT"
-                          && !root.rootView.cameraNotAnswering
     }
 
     AlertScreen {
