@@ -7,11 +7,13 @@
 #include "cameraremoteapi/PostviewFetcher.h"
 #include "component/FixedValues.h"
 #include "component/I18n.h"
+#include "component/PostviewPicture.h"
 #include "component/PostviewView.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QQuickWindow>
 #include <QtTest>
 
 using camsim::PostviewFault;
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void onlyTheCameraHostIsAsked();
     void saveNamesAfterCameraAndNeverOverwrites();
     void fullScreenKeepsItsPictureAndZoomIsBounded();
+    void pictureReadsTapDragAndWheel();
 
 private:
     std::unique_ptr<PlatformTestFolders> m_folders;
@@ -127,7 +130,8 @@ void TestPostview::fileNameOfUrl_data()
                                      << "x.png.jpg";
     QTest::newRow("escaped slashes") << "http://h/a%2F..%2F..%2Fb.jpg"
                                      << "b.jpg";
-    QTest::newRow("dots only") << "http://h/..jpg" << "jpg.jpg";
+    QTest::newRow("dots only") << "http://h/..jpg"
+                               << "jpg.jpg";
     QTest::newRow("dot file") << "http://h/.profile"
                               << "profile.jpg";
     QTest::newRow("spaces") << "http://h/my%20shot.jpeg"
@@ -359,6 +363,63 @@ void TestPostview::fullScreenKeepsItsPictureAndZoomIsBounded()
     QCOMPARE(view.fileName(), QStringLiteral("pict2.jpg"));
     QVERIFY(view.thumbnailShown());
     QTRY_VERIFY_WITH_TIMEOUT(!view.thumbnailShown(), PostviewView::THUMBNAIL_SHOWN_MS + 1000);
+}
+
+void TestPostview::pictureReadsTapDragAndWheel()
+{
+    QQuickWindow window;
+    window.resize(200, 100);
+    PostviewPicture picture(window.contentItem());
+    picture.setSize(QSizeF(200, 100));
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    picture.setImage(image);
+    picture.setInteractive(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy tapped(&picture, &PostviewPicture::tapped);
+    QSignalSpy zoomRequested(&picture, &PostviewPicture::zoomRequested);
+
+    // Fitted exactly: nothing to move.
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(100, 50));
+    QTest::mouseMove(&window, QPoint(160, 80));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(160, 80));
+    QCOMPARE(picture.pan(), QPointF());
+    QCOMPARE(tapped.size(), 0);
+
+    // At 1.5x it overhangs by 50 x 25 on each side: a drag moves it that far, no further.
+    picture.setZoom(1.5);
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(1, 1)); // (0, 0) means the centre
+    QTest::mouseMove(&window, QPoint(40, 20));
+    QTest::mouseMove(&window, QPoint(199, 99));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(199, 99));
+    QCOMPARE(picture.pan(), QPointF(50, 25));
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(199, 99));
+    QTest::mouseMove(&window, QPoint(150, 60));
+    QTest::mouseMove(&window, QPoint(1, 1));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(1, 1));
+    QCOMPARE(picture.pan(), QPointF(-50, -25));
+    QCOMPARE(tapped.size(), 0);
+    // Back to 1x: the picture is centred again.
+    picture.setZoom(1);
+    QCOMPARE(picture.pan(), QPointF());
+
+    // A press released in place (a finger moves a little) is a tap.
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(100, 50));
+    QTest::mouseMove(&window, QPoint(104, 53));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(104, 53));
+    QCOMPARE(tapped.size(), 1);
+
+    QWheelEvent up(QPointF(100, 50), QPointF(100, 50), {}, QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&window, &up);
+    QCOMPARE(zoomRequested.size(), 1);
+    QCOMPARE(zoomRequested.at(0).at(0).toReal(), PostviewPicture::WHEEL_STEP);
+
+    // The thumbnail's picture takes no input: the button around it does.
+    picture.setInteractive(false);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(100, 50));
+    QCOMPARE(tapped.size(), 1);
 }
 
 QTEST_MAIN(TestPostview)

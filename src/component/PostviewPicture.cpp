@@ -15,7 +15,10 @@ void PostviewPicture::setImage(const QImage &image)
     if (image.cacheKey() == m_image.cacheKey())
         return;
     m_image = image;
+    const bool moved = !m_pan.isNull();
     m_pan = {};
+    if (moved)
+        Q_EMIT panChanged();
     update();
     Q_EMIT imageChanged();
 }
@@ -32,9 +35,13 @@ void PostviewPicture::setZoom(qreal zoom)
 
 void PostviewPicture::panBy(qreal dx, qreal dy)
 {
+    const QPointF before = m_pan;
     m_pan += QPointF(dx, dy);
-    clampPan();
-    update();
+    clampPanQuietly();
+    if (m_pan != before) {
+        update();
+        Q_EMIT panChanged();
+    }
 }
 
 void PostviewPicture::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -54,6 +61,14 @@ QRectF PostviewPicture::fittedRect() const
 }
 
 void PostviewPicture::clampPan()
+{
+    const QPointF before = m_pan;
+    clampPanQuietly();
+    if (m_pan != before)
+        Q_EMIT panChanged();
+}
+
+void PostviewPicture::clampPanQuietly()
 {
     if (m_image.isNull()) {
         m_pan = {};

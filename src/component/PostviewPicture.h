@@ -16,6 +16,8 @@ class PostviewPicture : public QQuickPaintedItem
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
     Q_PROPERTY(qreal zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
     Q_PROPERTY(bool interactive READ isInteractive WRITE setInteractive NOTIFY interactiveChanged)
+    // How far the picture's centre is moved from the item's.
+    Q_PROPERTY(QPointF pan READ pan NOTIFY panChanged)
 public:
     explicit PostviewPicture(QQuickItem *parent = nullptr);
 
@@ -24,6 +26,7 @@ public:
     qreal zoom() const { return m_zoom; }
     void setZoom(qreal zoom);
     bool isInteractive() const { return m_interactive; }
+    QPointF pan() const { return m_pan; }
     void setInteractive(bool interactive);
     static constexpr qreal TAP_SLOP = 12; // pixels a tap may move
     static constexpr qreal WHEEL_STEP = 1.25; // zoom per wheel notch
@@ -40,6 +43,7 @@ Q_SIGNALS:
     void imageChanged();
     void zoomChanged();
     void interactiveChanged();
+    void panChanged();
     void tapped();
     void zoomRequested(qreal zoom);
 
@@ -47,12 +51,15 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    // A quick second press (a drag right after a drag) starts the same way.
+    void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
     QRectF fittedRect() const;
     void clampPan();
+    void clampPanQuietly();
 
     QImage m_image;
     qreal m_zoom = 1;
