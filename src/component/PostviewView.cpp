@@ -5,6 +5,7 @@
 #include "SorvaneAndroid.h"
 #include "UiLogging.h"
 #include "ane/intent/IntentANE.h"
+#include "event/ModeEvent.h"
 
 #include <QFileInfo>
 
@@ -35,6 +36,15 @@ QString PostviewView::saveLabel() const
 QString PostviewView::savedLabel() const
 {
     return I18n::text(QStringLiteral("SAVED"));
+}
+
+bool PostviewView::showsThumbnailOver(const QString &state)
+{
+    static const QStringList shooting {
+        QLatin1String(ModeEvent::NORMAL), QLatin1String(ModeEvent::INTERVAL),
+        QLatin1String(ModeEvent::MOTION_DETECTOR), QLatin1String(ModeEvent::BRACKETING),
+        QLatin1String(ModeEvent::SMART_WATCH)};
+    return shooting.contains(state);
 }
 
 void PostviewView::onPictureFetched(const PostviewFetcher::Picture &picture)

@@ -55,6 +55,10 @@ public:
     QString fullScreenLabel() const;
     QString saveLabel() const;
     QString savedLabel() const;
+    // Whether the thumbnail belongs over the screen of root view state `state`: the
+    // modes that shoot with the camera. The capture modes save the live view and the
+    // phone camera mode hands over; their screens keep the corner for themselves.
+    Q_INVOKABLE static bool showsThumbnailOver(const QString &state);
 
 public Q_SLOTS:
     void openFullScreen();

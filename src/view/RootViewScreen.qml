@@ -117,8 +117,8 @@ Item {
     PostviewScreen {
         anchors.fill: parent
         view: root.rootView.postview
-        thumbnailAllowed: root.rootView.liveViewShown && root.rootView.state !== "DEVICE_RECONNECT"
-                          && !root.rootView.cameraNotAnswering
+        thumbnailAllowed: root.rootView.liveViewShown && !root.rootView.cameraNotAnswering
+                          && root.rootView.postview.showsThumbnailOver(root.rootView.state)
     }
 
     // Toasts sit in the middle band of the picture, clear of the buttons along the edges
