@@ -27,7 +27,6 @@ const QString API_PREFIX = QStringLiteral("/camapi");
 const QString DESCRIPTION_PATH = QStringLiteral("/dd.xml");
 const QString STREAM_PATH = QStringLiteral("/liveview/stream");
 const QString POSTVIEW_PREFIX = QStringLiteral("/postview/pict");
-const QSize POSTVIEW_SIZE(640, 480);
 const QStringList SERVICES {QStringLiteral("camera"), QStringLiteral("guide"),
                             QStringLiteral("accessControl"), QStringLiteral("system"),
                             QStringLiteral("avContent")};
@@ -130,6 +129,8 @@ public:
     void answerHeldPoll();
     void onStateChanged();
     void onPictureCaptured(int n);
+    void servePostview(int n, const PendingPtr &p);
+    void writePostview(int n, const PendingPtr &p);
     QJsonArray postviewResult(int n) const
     {
         return {QJsonArray {urlOf(POSTVIEW_PREFIX + QString::number(n) + ".jpg").toString()}};
@@ -160,6 +161,11 @@ public:
     std::vector<PendingPtr> pictureWaiters;
     std::vector<PendingPtr> unanswered; // NoAnswer fault: kept open until stop()
     int lastPicture = 0;
+    PostviewFault postviewFault;
+    // When each of the latest pictures was taken, for its postview; older ones show
+    // the time they are fetched.
+    QHash<int, QDateTime> takenAt;
+    static constexpr int KEPT_PICTURE_TIMES = 1000;
 };
 
 bool CameraSimulator::Private::handle(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -196,9 +202,7 @@ bool CameraSimulator::Private::handle(const QHttpServerRequest &request, QTcpSoc
         const int n = e.path.mid(POSTVIEW_PREFIX.size()).chopped(4).toInt(&ok);
         if (!ok || n < 1 || n > state.picturesTaken())
             return false;
-        responder.write(
-            makeFrameJpeg(static_cast<quint32>(n), e.timeMs, POSTVIEW_SIZE, config.jpegQuality),
-            "image/jpeg");
+        servePostview(n, std::make_shared<Pending>(std::move(responder), 0));
     } else if (api) {
         const QJsonValue id = body.value(QLatin1String("id"));
         handleApi(
@@ -419,9 +423,59 @@ void CameraSimulator::Private::onStateChanged()
         answerHeldPoll();
 }
 
+void CameraSimulator::Private::servePostview(int n, const PendingPtr &p)
+{
+    using K = PostviewFault::Kind;
+    switch (postviewFault.kind) {
+    case K::None:
+        writePostview(n, p);
+        break;
+    case K::Delay:
+        QTimer::singleShot(postviewFault.delayMs, q, [this, n, p] {
+            if (p->alive())
+                writePostview(n, p);
+        });
+        break;
+    case K::NotJpeg:
+        p->responder.write(QByteArrayLiteral("<html><body>No picture</body></html>"), "text/html");
+        break;
+    case K::Truncated: {
+        const QByteArray jpeg = makePostviewJpeg(n, takenAt.value(n, QDateTime::currentDateTime()),
+                                                 config.jpegQuality);
+        p->responder.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+        p->responder.writeHeaders({{"Content-Type", "image/jpeg"},
+                                   {"Content-Length", QByteArray::number(jpeg.size())}});
+        p->responder.writeBody(jpeg.left(jpeg.size() / 2));
+        p->socket->flush();
+        p->socket->abort();
+        break;
+    }
+    case K::Oversized: {
+        QByteArray body(std::max<qint64>(4, postviewFault.bytes), '\0');
+        body[0] = '\xFF';
+        body[1] = '\xD8';
+        body[2] = '\xFF';
+        p->responder.write(body, "image/jpeg");
+        break;
+    }
+    case K::NoAnswer:
+        unanswered.push_back(p);
+        break;
+    }
+}
+
+void CameraSimulator::Private::writePostview(int n, const PendingPtr &p)
+{
+    p->responder.write(makePostviewJpeg(n, takenAt.value(n, QDateTime::currentDateTime()),
+                                        config.jpegQuality),
+                       "image/jpeg");
+}
+
 void CameraSimulator::Private::onPictureCaptured(int n)
 {
     lastPicture = n;
+    takenAt.insert(n, QDateTime::currentDateTime());
+    takenAt.remove(n - KEPT_PICTURE_TIMES);
     const QJsonArray result = postviewResult(n);
     for (const PendingPtr &p : std::exchange(pictureWaiters, {})) {
         if (p->alive())
@@ -545,6 +599,11 @@ void CameraSimulator::setApiFault(const QString &method, const ApiFault &fault)
 void CameraSimulator::clearApiFaults()
 {
     d->faults.clear();
+}
+
+void CameraSimulator::setPostviewFault(const PostviewFault &fault)
+{
+    d->postviewFault = fault;
 }
 
 void CameraSimulator::setStreamFault(const StreamFault &fault)

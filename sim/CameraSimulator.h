@@ -13,6 +13,7 @@
 // when something changed since the last getEvent answer; the live view body is chunked, so
 // an orderly end and a dropped connection differ for the client.
 #include <QByteArray>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QImage>
 #include <QList>
@@ -141,6 +142,23 @@ struct StreamFault
     int chunkBytes = 1;
 };
 
+// A fault on the postview pictures (GET of the address a picture answer gives), applied
+// to every postview request until cleared.
+struct PostviewFault
+{
+    enum class Kind {
+        None,
+        Delay, // answer normally after delayMs
+        NotJpeg, // 200 with an HTML page
+        Truncated, // the first half of the JPEG, then the connection is dropped
+        Oversized, // a body of `bytes` bytes (JPEG start, then filler)
+        NoAnswer, // never answers (keeps the connection open)
+    } kind
+        = Kind::None;
+    int delayMs = 0;
+    qint64 bytes = 0;
+};
+
 enum class SsdpAnswerStyle {
     Normal, // LOCATION, ST, USN, CACHE-CONTROL, SERVER
     NoLocation, // no LOCATION line at all
@@ -176,6 +194,7 @@ public:
     void setApiFault(const QString &method, const ApiFault &fault);
     void clearApiFaults();
     void setStreamFault(const StreamFault &fault);
+    void setPostviewFault(const PostviewFault &fault);
     void setSsdpAnswerStyle(SsdpAnswerStyle style);
     void setSsdpAnswerDelayMs(int ms);
     void leaveRemoteShooting(); // startRecMode listed again; a held long poll answers
@@ -212,6 +231,11 @@ public:
     static QByteArray makeSceneJpeg(SimulatorConfig::Scene scene, quint32 frameNumber,
                                     qint64 sendTimeMs, QSize size, int quality);
     static std::optional<FrameStamp> readFrameStamp(const QByteArray &jpeg);
+    // The postview of picture `n`: its number drawn large, and under it the time it was
+    // taken (HHMMSS, local time); the number is also in the JPEG's comment "camsim
+    // picture=<n>".
+    static QByteArray makePostviewJpeg(int n, const QDateTime &takenAt, int quality);
+    static std::optional<int> readPostviewNumber(const QByteArray &jpeg);
     // One whole stream packet (common header, payload header, JPEG, padding).
     static QByteArray makePacket(quint16 sequence, const QByteArray &jpeg, int paddingSize);
 

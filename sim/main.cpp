@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHash>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -139,6 +140,12 @@ int main(int argc, char *argv[])
                                                   "still and moving)."),
                                    QStringLiteral("scene"), QStringLiteral("counter"));
     parser.addOption(scene);
+    const QCommandLineOption postview(QStringLiteral("postview-fault"),
+                                      QStringLiteral("Postview pictures: slow (8 s late), "
+                                                     "broken (not a JPEG), truncated, huge "
+                                                     "(64 MiB) or silent (never answered)."),
+                                      QStringLiteral("fault"));
+    parser.addOption(postview);
     parser.process(app);
 
     const auto fail = [](const QString &message) {
@@ -198,9 +205,25 @@ int main(int argc, char *argv[])
     else if (sceneName != QLatin1String("counter"))
         return fail(QStringLiteral("bad --scene (counter, still, moving)"));
 
+    camsim::PostviewFault postviewFault;
+    if (parser.isSet(postview)) {
+        using K = camsim::PostviewFault::Kind;
+        const QHash<QString, K> kinds {{QStringLiteral("slow"), K::Delay},
+                                       {QStringLiteral("broken"), K::NotJpeg},
+                                       {QStringLiteral("truncated"), K::Truncated},
+                                       {QStringLiteral("huge"), K::Oversized},
+                                       {QStringLiteral("silent"), K::NoAnswer}};
+        if (!kinds.contains(parser.value(postview)))
+            return fail(QStringLiteral("bad --postview-fault"));
+        postviewFault.kind = kinds.value(parser.value(postview));
+        postviewFault.delayMs = 8000;
+        postviewFault.bytes = 64 * 1024 * 1024;
+    }
+
     camsim::CameraSimulator sim(config);
     for (const QString &method : parser.values(dropBeforeAnswer))
         sim.setApiFault(method, camsim::ApiFault {camsim::ApiFault::Kind::DropBeforeAnswer});
+    sim.setPostviewFault(postviewFault);
     if (parser.isSet(log)) {
         QObject::connect(&sim, &camsim::CameraSimulator::received, [](const camsim::LogEntry &e) {
             QTextStream out(stdout);

@@ -5,6 +5,8 @@
 #include "SorvaneAndroid.h"
 #include "ane/intent/IntentANE.h"
 #include "ane/intent/IntentExtension.h"
+#include "cameraremoteapi/Device.h"
+#include "component/PostviewView.h"
 #include "view/RootView.h"
 
 #include <QQmlComponent>
@@ -187,6 +189,10 @@ void TestLayout::controlsFitWithoutOverlap()
     // The pickers show once the camera's lists have come.
     QTRY_VERIFY_WITH_TIMEOUT(!sim.apiRequests("getEvent").isEmpty(), 10000);
     QTest::qWait(500);
+    // The picture just taken stays in its corner through every size.
+    view->postview()->setThumbnailShownMs(3600 * 1000);
+    view->device()->actTakePicture();
+    QTRY_VERIFY_WITH_TIMEOUT(view->postview()->thumbnailShown(), 10000);
 
     const QList<QSize> sizes {{320, 480}, {360, 640}, {480, 800}, {800, 1280}, {1080, 1920}};
     QStringList modeNames = modes.keys();

@@ -21,6 +21,7 @@
 #include "component/MotionSensitivitySetting.h"
 #include "component/Setting.h"
 #include "mode/MotionDetectorMode.h"
+#include "component/PostviewView.h"
 #include "mode/NormalMode.h"
 #include "mode/SmartWatchMode.h"
 #include "mode/PhoneCameraMode.h"
@@ -159,6 +160,8 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"zoomButton", object(new ZoomButton(app, owner))}};
     if (name == QLatin1String("DefaultButtonSkin") || name == QLatin1String("GridButtonSkin"))
         return {{"control", object(makeButton())}};
+    if (name == QLatin1String("PostviewScreen"))
+        return {{"view", object(new PostviewView(owner))}};
     if (name == QLatin1String("PickerSkin"))
         return {{"picker", object(new EVButton(app, owner))}};
     if (name == QLatin1String("MotionDetectorModeScreen"))

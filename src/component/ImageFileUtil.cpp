@@ -34,6 +34,28 @@ bool writeAll(QFile &file, const QByteArray &bytes)
     file.remove();
     return false;
 }
+
+// The first of base, base_1, base_2, ... that is free; nothing is written once every
+// name up to MAX_NAME_SUFFIX is taken.
+std::optional<QString> saveUnderFreeName(const QDir &dir, const QString &base,
+                                         const QString &extension, const QByteArray &bytes)
+{
+    for (int suffix = 0; suffix <= ImageFileUtil::MAX_NAME_SUFFIX; ++suffix) {
+        const QString name = suffix == 0
+            ? base + extension
+            : base + QLatin1Char('_') + QString::number(suffix) + extension;
+        QFile file(dir.filePath(name));
+        if (openNew(file))
+            return writeAll(file, bytes) ? std::optional<QString>(file.fileName()) : std::nullopt;
+        if (!file.exists()) {
+            qCWarning(lcSetting) << "ImageFileUtil.saveByteArray: cannot create" << file.fileName()
+                                 << file.errorString();
+            return std::nullopt;
+        }
+    }
+    qCWarning(lcSetting) << "ImageFileUtil.saveByteArray: every name taken for" << base;
+    return std::nullopt;
+}
 } // namespace
 
 std::optional<QString> ImageFileUtil::saveByteArray(const QByteArray &bytes, bool isJpeg,
@@ -66,19 +88,23 @@ std::optional<QString> ImageFileUtil::saveByteArray(const QByteArray &bytes, boo
     const QString extension = QLatin1String(isJpeg ? ".jpg" : ".png");
     const QString base
         = DateUtil::formatDate(QDateTime::currentDateTime(), QLatin1String(FILE_NAME_PATTERN));
-    for (int suffix = 0; suffix <= MAX_NAME_SUFFIX; ++suffix) {
-        const QString name = suffix == 0
-            ? base + extension
-            : base + QLatin1Char('_') + QString::number(suffix) + extension;
-        QFile file(dir.filePath(name));
-        if (openNew(file))
-            return writeAll(file, bytes) ? std::optional<QString>(file.fileName()) : std::nullopt;
-        if (!file.exists()) {
-            qCWarning(lcSetting) << "ImageFileUtil.saveByteArray: cannot create" << file.fileName()
-                                 << file.errorString();
-            return std::nullopt;
-        }
+    return saveUnderFreeName(dir, base, extension, bytes);
+}
+
+std::optional<QString> ImageFileUtil::saveByteArrayAs(const QByteArray &bytes,
+                                                      const QString &baseName,
+                                                      const QString &extension,
+                                                      const std::optional<QString> &toDirectory)
+{
+    if (bytes.isEmpty() || !isPlainFileName(baseName + extension)) {
+        qCWarning(lcSetting) << "ImageFileUtil.saveByteArrayAs: refused file name"
+                             << baseName + extension;
+        return std::nullopt;
     }
-    qCWarning(lcSetting) << "ImageFileUtil.saveByteArray: every name taken for" << base;
-    return std::nullopt;
+    const QString folder = toDirectory ? *toDirectory : FixedValues::androidImageSaveDirectory();
+    if (!QDir().mkpath(folder)) {
+        qCWarning(lcSetting) << "ImageFileUtil.saveByteArrayAs: cannot create" << folder;
+        return std::nullopt;
+    }
+    return saveUnderFreeName(QDir(folder), baseName, extension, bytes);
 }

@@ -18,4 +18,9 @@ public:
     static std::optional<QString> saveByteArray(const QByteArray &bytes, bool isJpeg = false,
                                                 const std::optional<QString> &toDirectory = {},
                                                 const std::optional<QString> &fileName = {});
+    // Writes under `baseName` + `extension` (a plain name, e.g. the camera's own), or the
+    // first free of baseName_1, baseName_2, ... when that is taken; nullopt as above.
+    static std::optional<QString> saveByteArrayAs(const QByteArray &bytes, const QString &baseName,
+                                                  const QString &extension,
+                                                  const std::optional<QString> &toDirectory = {});
 };

@@ -14,6 +14,7 @@
 #include "component/Alert.h"
 #include "component/I18n.h"
 #include "component/ModeButton.h"
+#include "component/PostviewView.h"
 #include "component/RotateLiveViewButton.h"
 #include "component/ScreenControl.h"
 #include "component/Toast.h"
@@ -168,6 +169,7 @@ RootView::RootView(SorvaneAndroid *app, ModeFactories modes, QObject *parent)
     , m_state(QLatin1String(ModeEvent::DEVICE_RECONNECT))
     , m_toast(new Toast(this))
     , m_modeScreens(new ModeScreenModel(this))
+    , m_postview(new PostviewView(this))
 {
     // The accent and the title are properties the view binds to (themeColorLight, title).
     const QString language = SorvaneAndroid::deviceLanguage();
@@ -292,6 +294,7 @@ void RootView::onReady(Device *device)
     connect(device, &Device::needToInitialize, this, &RootView::onNeedToInitialize,
             Qt::UniqueConnection);
     connect(device, &Device::apiCallEvent, this, &RootView::onDeviceAnswer, Qt::UniqueConnection);
+    m_postview->setDevice(device);
     noteCameraAnswered();
     m_silenceCheck.start();
 
@@ -435,6 +438,7 @@ void RootView::fullStop()
     forceStopModes();
     setRotateButtonPosition({ROTATE_BUTTON_MARGIN, ROTATE_BUTTON_MARGIN});
     m_app->screenControl()->freeOrientation();
+    m_postview->forceStop();
     if (m_device)
         m_device->forceStop();
     if (m_deviceConnectView)

@@ -21,6 +21,7 @@ class LiveView;
 class LiveViewWaitingAnimation;
 class ModeButton;
 class ModeScreenModel;
+class PostviewView;
 class RotateLiveViewButton;
 class SorvaneAndroid;
 class Toast;
@@ -50,6 +51,7 @@ class RootView : public QObject
     Q_MOC_INCLUDE("component/RotateLiveViewButton.h")
     Q_MOC_INCLUDE("component/Toast.h")
     Q_MOC_INCLUDE("view/ModeScreenModel.h")
+    Q_MOC_INCLUDE("component/PostviewView.h")
     QML_ELEMENT
     QML_UNCREATABLE("Built by main")
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
@@ -58,6 +60,8 @@ class RootView : public QObject
     Q_PROPERTY(Alert *alertGroup READ alertGroup CONSTANT)
     Q_PROPERTY(Toast *toast READ toast CONSTANT)
     Q_PROPERTY(ModeScreenModel *modeScreens READ modeScreens CONSTANT)
+    // The picture the camera took last, from whichever mode shot it.
+    Q_PROPERTY(PostviewView *postview READ postview CONSTANT)
     Q_PROPERTY(DeviceConnectView *deviceConnectView READ deviceConnectView NOTIFY partsChanged)
     Q_PROPERTY(QQuickItem *liveViewCaptureGroup READ liveViewCaptureGroup NOTIFY partsChanged)
     Q_PROPERTY(LiveView *liveView READ liveView NOTIFY partsChanged)
@@ -118,6 +122,7 @@ public:
     Alert *alertGroup() const { return m_alertGroup; }
     Toast *toast() const { return m_toast; }
     ModeScreenModel *modeScreens() const { return m_modeScreens; }
+    PostviewView *postview() const { return m_postview; }
     DeviceConnectView *deviceConnectView() const { return m_deviceConnectView; }
     QQuickItem *liveViewCaptureGroup() const { return m_liveViewCaptureGroup; }
     LiveView *liveView() const { return m_liveView; }
@@ -190,6 +195,7 @@ private:
     Alert *m_alertGroup = nullptr;
     Toast *m_toast;
     ModeScreenModel *m_modeScreens;
+    PostviewView *m_postview;
     DeviceConnectView *m_deviceConnectView = nullptr;
     QQuickItem *m_liveViewCaptureGroup = nullptr;
     LiveView *m_liveView = nullptr;

@@ -8,6 +8,8 @@ Item {
     id: root
 
     required property RootView rootView
+    // The full-screen picture covers the controls; hidden, a screen reader skips them too.
+    readonly property bool underPicture: rootView.postview.fullScreen
 
     onWidthChanged: rootView.resize(width, height)
     onHeightChanged: rootView.resize(width, height)
@@ -47,7 +49,7 @@ Item {
             required property QtObject controller
             required property url screen
 
-            visible: root.rootView.state === modeState
+            visible: root.rootView.state === modeState && !root.underPicture
             Component.onCompleted: setSource(screen, { mode: controller })
             // Sized only once loaded: a sized Loader sizes its item before the item has
             // its `mode`, and the screens forward their size to it.
@@ -74,6 +76,7 @@ Item {
         implicitWidth: 64
         implicitHeight: 64
         visible: root.rootView.rotateLiveViewButton !== null && root.rootView.rotateButtonShown
+                 && !root.underPicture
         focusPolicy: Qt.NoFocus
         Accessible.name: Messages.text("ACCESSIBLE_ROTATE_LIVE_VIEW")
         background: RotateLiveViewButtonSkin {
@@ -90,7 +93,7 @@ Item {
         y: 4 + 64 + 4
         implicitWidth: 64
         implicitHeight: 64
-        visible: root.rootView.gridButtonShown
+        visible: root.rootView.gridButtonShown && !root.underPicture
         focusPolicy: Qt.NoFocus
         checked: root.rootView.liveView !== null && root.rootView.liveView.gridON
         Accessible.name: Messages.text("ACCESSIBLE_GRID")
@@ -104,10 +107,18 @@ Item {
         x: 4
         y: root.height - height - 32
         active: root.rootView.modeButton !== null
-        visible: root.rootView.modeButtonShown
+        visible: root.rootView.modeButtonShown && !root.underPicture
         sourceComponent: Component {
             ModeButtonScreen { button: root.rootView.modeButton }
         }
+    }
+
+    // Under the toasts, so that Save can say how it went.
+    PostviewScreen {
+        anchors.fill: parent
+        view: root.rootView.postview
+        thumbnailAllowed: root.rootView.liveViewShown && !root.rootView.cameraNotAnswering
+                          && root.rootView.postview.showsThumbnailOver(root.rootView.state)
     }
 
     // Toasts sit in the middle band of the picture, clear of the buttons along the edges
@@ -149,6 +160,7 @@ Item {
         radius: 8
         color: "#cc000000"
         visible: root.rootView.zoomBarShown && root.rootView.zoomPosition >= 0
+                 && !root.underPicture
         Accessible.role: Accessible.ProgressBar
         Accessible.name: Messages.text("ACCESSIBLE_ZOOM_POSITION")
         Accessible.description: root.rootView.zoomPosition + " %"
@@ -205,6 +217,7 @@ Item {
         border.color: "#ff8a65"
         border.width: 2
         visible: root.rootView.cameraNotAnswering && root.rootView.state !== "DEVICE_RECONNECT"
+                 && !root.underPicture
         Accessible.role: Accessible.AlertMessage
         Accessible.name: root.rootView.cameraNotAnsweringLabel
 

@@ -166,6 +166,36 @@ Reconnect Camera"
   wait_for_line "$log" 'RootView.cameraNotAnswering false' 20 \
     || fail "banner-$lang: the banner stayed after the camera came back"
 
+  # The picture just taken: its thumbnail, the full-screen view, Save, a tap to close.
+  tap 180 580
+  if wait_for_line "$log" 'PostviewView.onPictureFetched' 10; then
+    shoot "$OUT/postview-thumbnail-$lang.png" 0.5
+    if [ "$lang" = en ]; then
+      accessible_names "postview-thumbnail-$lang" "Picture just taken"
+    else
+      accessible_names "postview-thumbnail-$lang" "撮影した写真"
+    fi
+    tap 104 28
+    wait_for_line "$log" 'PostviewView.openFullScreen' 5 \
+      || fail "postview-$lang: a tap on the thumbnail did not open the picture"
+    shoot "$OUT/postview-full-$lang.png" 0.5
+    if [ "$lang" = en ]; then
+      accessible_names "postview-full-$lang" "Save"
+    else
+      accessible_names "postview-full-$lang" "保存"
+    fi
+    # Only Save: the controls under the picture are out of a screen reader's reach.
+    [ "$(grep -c '^push button' "$WORK/accessible-postview-full-$lang.txt")" = 1 ] \
+      || fail "postview-full-$lang: controls under the picture are still reachable"
+    tap 180 592
+    wait_for_line "$log" 'PostviewView.save "/' 5 || fail "postview-$lang: Save wrote nothing"
+    shoot "$OUT/postview-saved-$lang.png" 0.5
+    tap 180 300
+    sleep 0.5
+  else
+    fail "postview-$lang: no picture came after the shutter"
+  fi
+
   # Landscape, then a large window.
   for size in 640x360 1280x800 320x480; do
     xdotool windowsize "$(window_of "$app")" "${size%x*}" "${size#*x}"

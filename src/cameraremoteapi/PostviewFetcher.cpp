@@ -1,0 +1,183 @@
+#include "PostviewFetcher.h"
+
+#include "Device.h"
+#include "Logging.h"
+#include "NetworkAccess.h"
+#include "event/ApiCallEvent.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+
+PostviewFetcher::PostviewFetcher(QObject *parent)
+    : QObject(parent)
+{
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(POSTVIEW_DEADLINE);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        qCDebug(lcDevice) << "PostviewFetcher.onDeadline";
+        abandon();
+        if (const std::optional<QUrl> next = std::exchange(m_waiting, std::nullopt))
+            fetch(*next);
+    });
+}
+
+PostviewFetcher::~PostviewFetcher()
+{
+    abandon();
+}
+
+void PostviewFetcher::setDevice(Device *device)
+{
+    if (device == m_device && m_connection)
+        return;
+    forceStop();
+    disconnect(m_connection);
+    m_device = device;
+    if (device)
+        m_connection
+            = connect(device, &Device::apiCallEvent, this, &PostviewFetcher::onApiCallEvent);
+}
+
+void PostviewFetcher::forceStop()
+{
+    m_waiting.reset();
+    abandon();
+}
+
+void PostviewFetcher::abandon()
+{
+    m_deadline.stop();
+    if (QNetworkReply *reply = m_reply.data()) {
+        m_reply.clear();
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+std::optional<QUrl> PostviewFetcher::postviewUrl(const ApiCallEvent &event)
+{
+    const QJsonValue first = event.result().toArray().first();
+    const QString text = first.isArray() ? first.toArray().first().toString() : first.toString();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+bool PostviewFetcher::isCameraUrl(const QUrl &url, const Device &device)
+{
+    const std::optional<QString> endpoint = device.getCameraEndpointURL();
+    if (!endpoint)
+        return false;
+    const QUrl camera(*endpoint);
+    return url.scheme() == QLatin1String("http") && url.userInfo().isEmpty()
+        && !url.host().isEmpty() && url.host().compare(camera.host(), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> PostviewFetcher::fileNameOf(const QUrl &url)
+{
+    // Letters, digits, '-', '_' and inner dots only: the name goes into a folder of
+    // the user's pictures and must not leave it or hide itself.
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+    QString name = url.fileName(QUrl::FullyDecoded);
+    name.replace(unsafe, QStringLiteral("_"));
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    name.truncate(100);
+    static const QRegularExpression jpegSuffix(QStringLiteral("\\.jpe?g$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QString base = name;
+    base.remove(jpegSuffix);
+    while (base.endsWith(QLatin1Char('.')))
+        base.chop(1);
+    if (base.isEmpty())
+        return std::nullopt;
+    return name.contains(jpegSuffix) ? name : base + QStringLiteral(".jpg");
+}
+
+std::optional<QImage> PostviewFetcher::decode(const QByteArray &jpeg)
+{
+    if (jpeg.size() < 4 || static_cast<uchar>(jpeg[0]) != 0xFF
+        || static_cast<uchar>(jpeg[1]) != 0xD8 || static_cast<uchar>(jpeg[2]) != 0xFF)
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MAX_POSTVIEW_SIDE || size.height() > MAX_POSTVIEW_SIDE)
+        return std::nullopt;
+    // Shown on a phone only: a bigger picture is decoded scaled, which the JPEG decoder
+    // does cheaply, so the event thread never works on a camera-sized image.
+    if (size.width() > SHOWN_SIDE || size.height() > SHOWN_SIDE)
+        reader.setScaledSize(size.scaled(SHOWN_SIDE, SHOWN_SIDE, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+void PostviewFetcher::onApiCallEvent(const ApiCallEvent &event)
+{
+    if (!event.success
+        || (event.type != QLatin1String(ApiCallEvent::ACT_TAKE_PICTURE)
+            && event.type != QLatin1String(ApiCallEvent::AWAIT_TAKE_PICTURE)))
+        return;
+    const std::optional<QUrl> url = postviewUrl(event);
+    if (!url || !m_device || !isCameraUrl(*url, *m_device)) {
+        qCDebug(lcDevice) << "PostviewFetcher.onApiCallEvent: no postview to fetch";
+        return;
+    }
+    if (isFetching()) {
+        m_waiting = *url;
+        return;
+    }
+    fetch(*url);
+}
+
+void PostviewFetcher::fetch(const QUrl &url)
+{
+    qCDebug(lcDevice).noquote() << "PostviewFetcher.fetch" << url.toDisplayString();
+    QNetworkRequest request(url);
+    request.setTransferTimeout(POSTVIEW_TIMEOUT);
+    QNetworkReply *reply = networkAccessManager()->get(request);
+    abortBeyond(reply, MAX_POSTVIEW_BYTES);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, &PostviewFetcher::onFinished);
+    m_deadline.start();
+}
+
+void PostviewFetcher::onFinished()
+{
+    QNetworkReply *reply = m_reply.data();
+    if (!reply || sender() != reply)
+        return;
+    m_deadline.stop();
+    m_reply.clear();
+    reply->deleteLater();
+    const QUrl url = reply->url();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        qCDebug(lcDevice) << "PostviewFetcher.onFinished: failed" << reply->error() << status;
+    } else {
+        const QByteArray body = reply->readAll();
+        std::optional<QImage> image;
+        if (body.size() <= MAX_POSTVIEW_BYTES)
+            image = decode(body);
+        if (!image) {
+            qCDebug(lcDevice) << "PostviewFetcher.onFinished: not a usable JPEG";
+        } else {
+            const QString name = fileNameOf(url).value_or(QString());
+            Q_EMIT pictureFetched(Picture {body, *image, name});
+        }
+    }
+    if (const std::optional<QUrl> next = std::exchange(m_waiting, std::nullopt))
+        fetch(*next);
+}

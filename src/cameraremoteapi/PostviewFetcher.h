@@ -1,0 +1,77 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <optional>
+
+class Device;
+class QNetworkReply;
+struct ApiCallEvent;
+
+// Fetches the camera's postview picture after every successful actTakePicture or
+// awaitTakePicture answer, whichever component sent the call. One fetch at a time: a
+// picture taken while one is running replaces any picture still waiting, so a fast
+// series skips to the newest instead of queueing. Only the camera's own host is asked;
+// a failed fetch (time-out, not a JPEG, too large) is logged and otherwise silent.
+//
+//   idle --answer with URL--> fetching --done / failed--> idle, or fetching the newest
+//   any --forceStop--> idle (fetch abandoned, waiting URL dropped)
+class PostviewFetcher : public QObject
+{
+    Q_OBJECT
+public:
+    // Idle time-out of the GET, and the deadline for the whole picture, so a peer that
+    // drips bytes cannot hold the one fetch slot for long.
+    static constexpr int POSTVIEW_TIMEOUT = 5000;
+    static constexpr int POSTVIEW_DEADLINE = 15000;
+    // A 2-megapixel postview is well under 2 MiB; anything past this is no postview.
+    static constexpr qint64 MAX_POSTVIEW_BYTES = 8 * 1024 * 1024;
+    static constexpr int MAX_POSTVIEW_SIDE = 8192;
+    static constexpr int SHOWN_SIDE = 2048;
+
+    struct Picture
+    {
+        QByteArray jpeg; // as the camera sent it, saved unchanged
+        QImage image;
+        QString fileName; // the camera's own name, plain, ending in .jpg / .JPG
+    };
+
+    explicit PostviewFetcher(QObject *parent = nullptr);
+    ~PostviewFetcher() override;
+
+    // The camera whose answers are watched; nullptr stops watching. A new camera drops
+    // whatever the previous one still had running.
+    void setDevice(Device *device);
+    void forceStop();
+    bool isFetching() const { return !m_reply.isNull(); }
+
+    // The postview address of a picture answer: the first text of result[0] (a list of
+    // URLs), or result[0] itself when a camera gives the text alone; nullopt otherwise.
+    static std::optional<QUrl> postviewUrl(const ApiCallEvent &event);
+    // Whether `url` may be fetched for `device`: plain HTTP to the host of its endpoint.
+    static bool isCameraUrl(const QUrl &url, const Device &device);
+    // A safe file name from the URL's last path segment, ".jpg" added when it lacks a
+    // JPEG extension; nullopt when nothing usable is left.
+    static std::optional<QString> fileNameOf(const QUrl &url);
+    // Decodes a postview answer; nullopt unless it is a JPEG of sane size.
+    static std::optional<QImage> decode(const QByteArray &jpeg);
+
+Q_SIGNALS:
+    void pictureFetched(const PostviewFetcher::Picture &picture);
+
+private:
+    void onApiCallEvent(const ApiCallEvent &event);
+    void fetch(const QUrl &url);
+    void onFinished();
+    void abandon();
+
+    QPointer<Device> m_device;
+    QMetaObject::Connection m_connection;
+    QPointer<QNetworkReply> m_reply;
+    std::optional<QUrl> m_waiting;
+    QTimer m_deadline;
+};
