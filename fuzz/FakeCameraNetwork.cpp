@@ -63,7 +63,8 @@ qint64 FakeReply::readData(char *data, qint64 maxSize)
     const qint64 n = qMin(maxSize, qint64(m_body.size()) - m_read);
     if (n <= 0)
         return isFinished() ? -1 : 0;
-    std::memcpy(data, m_body.constData() + m_read, size_t(n));
+    if (data) // Qt skips bytes by reading them into nothing
+        std::memcpy(data, m_body.constData() + m_read, size_t(n));
     m_read += n;
     return n;
 }

@@ -30,7 +30,8 @@ protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
         const qint64 n = qMin(maxSize, qint64(m_buffer.size() - m_read));
-        std::memcpy(data, m_buffer.constData() + m_read, size_t(n));
+        if (data) // Qt skips bytes by reading them into nothing
+            std::memcpy(data, m_buffer.constData() + m_read, size_t(n));
         m_read += n;
         if (m_read > 1024 * 1024) { // keep the buffer small on long streams
             m_buffer.remove(0, m_read);

@@ -13,6 +13,8 @@ PACKAGES=(
   libgl-dev libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth imagemagick xdotool iproute2 util-linux
+  # clang and its libFuzzer runtime, for scripts/fuzz.sh
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -6,6 +6,61 @@
 namespace {
 
 constexpr QLatin1String kAvPrefix("av");
+// A camera's description is under ten levels deep and has a handful of attributes per
+// element; beyond these the document is not a camera's.
+constexpr int MAX_DEPTH = 32;
+constexpr int MAX_ATTRIBUTES = 64;
+
+// Looks at the raw markup before the reader does: a document type declaration (whose
+// entities could blow a small document up) and start tags with more attributes or
+// namespace declarations than MAX_ATTRIBUTES (which the reader checks against each other
+// pairwise) are refused. Comments, CDATA sections and processing instructions are
+// skipped whole. A document that is not well-formed may be miscounted, but only ever on
+// the safe side: the reader stops at the first fault in a tag.
+bool markupWithinLimits(const QByteArray &xml)
+{
+    const qsizetype size = xml.size();
+    qsizetype pos = 0;
+    auto skipPast = [&](const char *end) {
+        const qsizetype at = xml.indexOf(end, pos);
+        pos = at < 0 ? size : at + qstrlen(end);
+    };
+    while ((pos = xml.indexOf('<', pos)) >= 0) {
+        const QByteArrayView rest = QByteArrayView(xml).sliced(pos);
+        if (rest.startsWith("<!--")) {
+            pos += 4;
+            skipPast("-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            pos += 9;
+            skipPast("]]>");
+        } else if (rest.startsWith("<?")) {
+            pos += 2;
+            skipPast("?>");
+        } else if (rest.startsWith("<!")) {
+            return false; // <!DOCTYPE, or nothing the reader would take
+        } else {
+            int attributes = 0;
+            char quote = 0;
+            for (++pos; pos < size; ++pos) {
+                const char c = xml.at(pos);
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=') {
+                    if (++attributes > MAX_ATTRIBUTES)
+                        return false;
+                } else if (c == '>' || c == '<') {
+                    break;
+                }
+            }
+        }
+        if (pos >= size)
+            break;
+    }
+    return true;
+}
 
 struct Node
 {
@@ -20,14 +75,19 @@ struct Node
 // Builds a small element tree (a node's children only grow while it is open, so the
 // pointers on the stack stay valid); namespaces resolved by the reader itself, and the
 // binding of "av" tracked per element, since cameras declare it on the vendor block
-// rather than on the root.
+// rather than on the root. The tree is at most MAX_DEPTH deep, so freeing it (which
+// recurses once per level) cannot exhaust the stack.
 bool readTree(QXmlStreamReader &reader, Node &root)
 {
     std::vector<Node *> stack;
     bool haveRoot = false;
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
+            return false;
         if (token == QXmlStreamReader::StartElement) {
+            if (stack.size() >= size_t(MAX_DEPTH))
+                return false;
             QString av = stack.empty() ? QString() : stack.back()->avNs;
             QString defaultNs;
             for (const auto &decl : reader.namespaceDeclarations()) {
@@ -82,6 +142,8 @@ const Node *avChild(const Node &parent, QLatin1String name)
 
 std::optional<DeviceDescription> DeviceDescription::parse(const QByteArray &xml)
 {
+    if (!markupWithinLimits(xml))
+        return std::nullopt;
     QXmlStreamReader reader(xml);
     Node root;
     if (!readTree(reader, root))

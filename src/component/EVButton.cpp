@@ -53,7 +53,9 @@ void EVButton::updateEVList()
     bool minOk = false;
     const qint64 maxIndex = max->toLongLong(&maxOk);
     const qint64 minIndex = min->toLongLong(&minOk);
-    if (!maxOk || !minOk || maxIndex - minIndex >= MAX_ITEM_COUNT)
+    // Each end is checked on its own first, so the width below cannot overflow.
+    if (!maxOk || !minOk || maxIndex > MAX_ITEM_COUNT || minIndex < -MAX_ITEM_COUNT
+        || maxIndex < minIndex || maxIndex - minIndex >= MAX_ITEM_COUNT)
         return;
     QList<PickerItem> items;
     for (qint64 index = maxIndex; index >= minIndex; --index)
