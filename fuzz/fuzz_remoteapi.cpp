@@ -79,8 +79,10 @@ struct Run
     QHash<QString, Control> controls()
     {
         auto picker = [](PickerButton *button) {
+            // A tap opens the list (or asks the camera for it); a number then picks.
             return [button](int item) {
-                button->onButtonTapped();
+                if (!button->isPopupOpen())
+                    button->onButtonTapped();
                 if (item < 0)
                     button->onPopupClosed();
                 else if (item < 1000)

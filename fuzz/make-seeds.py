@@ -100,3 +100,34 @@ put('fuzz_remoteapi', 'shoot-zoom', session(
 put('fuzz_remoteapi', 'failures', session(
     rec('getMethodTypes 500', read('noSuchMethod')), b'!*', rec('*', b'not json'),
     *init, rec('getEvent', read('noSuchMethod')), b'@shoot', b'!setShootMode', b'@ev 1', rec('* 200 3', b'{"result":[0]}')))
+
+# Compact sessions: short answers leave the fuzzer fewer bytes to get past before it
+# reaches the values that size lists and labels.
+import json
+apis = ['getEvent', 'setShootMode', 'actTakePicture', 'actZoom', 'setExposureMode',
+        'setExposureCompensation', 'setIsoSpeedRate', 'setWhiteBalance', 'getAvailableWhiteBalance']
+def status(ev, iso, mode, wb, shoot='still', camera='IDLE'):
+    slots = [None] * 36
+    slots[0] = {'type': 'availableApiList', 'names': apis}
+    slots[1] = {'type': 'cameraStatus', 'cameraStatus': camera}
+    slots[2] = {'type': 'zoomInformation', 'zoomPosition': 30}
+    slots[18] = {'type': 'exposureMode', 'currentExposureMode': mode,
+                 'exposureModeCandidates': ['Program Auto', 'Aperture', 'Shutter']}
+    slots[21] = {'type': 'shootMode', 'currentShootMode': shoot, 'shootModeCandidates': ['still', 'movie']}
+    slots[25] = {'type': 'exposureCompensation', 'currentExposureCompensation': ev[0],
+                 'maxExposureCompensation': ev[1], 'minExposureCompensation': ev[2],
+                 'stepIndexOfExposureCompensation': ev[3]}
+    slots[29] = {'type': 'isoSpeedRate', 'currentIsoSpeedRate': iso, 'isoSpeedRateCandidates': ['AUTO', '100', '400']}
+    slots[33] = {'type': 'whiteBalance', 'currentWhiteBalanceMode': wb, 'currentColorTemperature': -1}
+    return json.dumps({'result': slots, 'id': 1}, separators=(',', ':')).encode()
+methods = json.dumps({'results': [[m, [], [], '1.0'] for m in apis], 'id': 1}, separators=(',', ':')).encode()
+ok = b'{"result":[0],"id":1}'
+put('fuzz_remoteapi', 'compact', session(
+    rec('getMethodTypes', methods), rec('getEvent', status((0, 9, -9, 1), 'AUTO', 'Program Auto', 'Auto WB')),
+    rec('getEvent', status((3, 15, -15, 2), '400', 'Aperture', 'Daylight')), b'@ev 4', rec('setExposureCompensation', ok),
+    b'@wb', rec('getAvailableWhiteBalance', b'{"result":[{"whiteBalanceMode":"Daylight"},[{"whiteBalanceMode":"Auto WB","colorTemperatureRange":[]},'
+                                                b'{"whiteBalanceMode":"Daylight","colorTemperatureRange":[]},{"whiteBalanceMode":"Color Temperature",'
+                                                b'"colorTemperatureRange":[9900,2500,100]},{"whiteBalanceMode":"Shade","colorTemperatureRange":[]}]],"id":1}'),
+    b'@wb 2', rec('setWhiteBalance', ok), b'@iso 1', rec('setIsoSpeedRate', ok),
+    rec('getEvent', status((1, 3, -3, 1), '100', 'Shutter', 'Shade', 'movie', 'StillCapturing')), b'@shoot',
+    rec('setShootMode', ok), rec('actTakePicture', b'{"result":[["http://127.0.0.1:9/p.jpg"]],"id":1}')))
