@@ -39,20 +39,6 @@ public:
     QVariant call(const QString &, const QVariantList &) override { return QVariant(); }
 };
 
-const QByteArray DESCRIPTION = R"(<?xml version="1.0"?>
-<root xmlns="urn:schemas-upnp-org:device-1-0">
- <device>
-  <av:X_ScalarWebAPI_DeviceInfo xmlns:av="urn:schemas-sony-com:av">
-   <av:X_ScalarWebAPI_ServiceList>
-    <av:X_ScalarWebAPI_Service>
-     <av:X_ScalarWebAPI_ServiceType>camera</av:X_ScalarWebAPI_ServiceType>
-     <av:X_ScalarWebAPI_ActionList_URL>http://127.0.0.1:9/sony</av:X_ScalarWebAPI_ActionList_URL>
-    </av:X_ScalarWebAPI_Service>
-   </av:X_ScalarWebAPI_ServiceList>
-  </av:X_ScalarWebAPI_DeviceInfo>
- </device>
-</root>)";
-
 using Control = std::function<void(int)>;
 
 // What one connection run holds: the application object, the modes that follow the
@@ -153,15 +139,6 @@ struct Run
     Device device;
 };
 
-void settle()
-{
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 int number(const QByteArray &text, int fallback)
 {
     bool ok = false;
@@ -175,18 +152,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::setUp(true);
     static FakeCameraNetwork *network = [] {
-        auto *n = new FakeCameraNetwork;
-        setNetworkAccessManager(n);
+        auto *n = FakeCameraNetwork::install();
         SorvaneAndroid::setIntentANE(new IntentANE(std::make_unique<SilentExtension>()));
         return n;
     }();
-    static const DeviceDescription description = *DeviceDescription::parse(DESCRIPTION);
+    static const DeviceDescription description = FakeCameraNetwork::cameraDescription();
 
     const QList<QByteArray> records = fuzz::bytes(data, size).split('\n');
     auto run = std::make_unique<Run>(description);
     const QHash<QString, Control> controls = run->controls();
     run->device.init();
-    settle();
+    FakeCameraNetwork::settle();
 
     // Records are cut at lines "---"; split by line to keep bodies as they were.
     QList<QByteArray> record;
@@ -214,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 reply->answer(number(words.value(1), 200), body,
                               number(words.value(2), body.size()));
         }
-        settle();
+        FakeCameraNetwork::settle();
         run->readScreen();
     };
     for (const QByteArray &line : records) {
@@ -225,6 +201,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     take();
     run.reset();
-    settle();
+    FakeCameraNetwork::settle();
     return 0;
 }
