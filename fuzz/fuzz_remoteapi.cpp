@@ -28,6 +28,7 @@
 #include "mode/NormalMode.h"
 
 #include <QHash>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -192,6 +193,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         FakeCameraNetwork::settle();
         run->readScreen();
+        // A camera holds one long poll per client; answers must not pile up requests.
+        const QList<FakeReply *> waiting = network->pending();
+        FUZZ_CHECK(std::count_if(waiting.begin(), waiting.end(),
+                                 [](FakeReply *r) { return r->requestBody().contains("[true]"); })
+                   <= 1);
+        FUZZ_CHECK(waiting.size() <= 32);
     };
     for (const QByteArray &line : records) {
         if (line == "---")
