@@ -193,12 +193,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         FakeCameraNetwork::settle();
         run->readScreen();
-        // A camera holds one long poll per client; answers must not pile up requests.
+        // A camera holds one long poll per client, and its answers must not pile up
+        // requests of the application's own (the user's taps may: each is one call).
         const QList<FakeReply *> waiting = network->pending();
-        FUZZ_CHECK(std::count_if(waiting.begin(), waiting.end(),
-                                 [](FakeReply *r) { return r->requestBody().contains("[true]"); })
-                   <= 1);
-        FUZZ_CHECK(waiting.size() <= 32);
+        const auto count = [&waiting](auto predicate) {
+            return std::count_if(waiting.begin(), waiting.end(), predicate);
+        };
+        FUZZ_CHECK(count([](FakeReply *r) { return r->requestBody().contains("[true]"); }) <= 1);
+        FUZZ_CHECK(count([](FakeReply *r) {
+                       return r->method().startsWith(QLatin1String("get"))
+                           || r->method() == QLatin1String("startRecMode");
+                   })
+                   <= 8);
     };
     for (const QByteArray &line : records) {
         if (line == "---")
