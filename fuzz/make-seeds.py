@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora from the answers captured from the simulator (a folder of
-files named after their call, see fuzz/README.md) and from the test fixtures.
+"""Writes the seed corpora (fuzz/corpus/<target>/seed-*) from the simulator's answers that
+fuzz/capture-answers.py saved in CAPTURE_DIR, and from the test fixtures.
 Usage: fuzz/make-seeds.py CAPTURE_DIR"""
 import os, struct, sys
 
