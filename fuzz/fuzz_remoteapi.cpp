@@ -7,6 +7,9 @@
 //   <method>[ <status>[ <piece>]]\n<body>   answers the oldest waiting request for
 //                                           <method> ("*": any) with that HTTP status
 //                                           (200) in pieces of <piece> bytes (all)
+//   <method> raw[ <piece>]\n<bytes>          answers with <bytes> as they are, status
+//                                           line and headers included, where the
+//                                           request came on a connection of its own
 //   !<method>                               drops the connection of that request
 //   @<control>[ <number>]                   the user works a control (see controls())
 // A record for a request that is not waiting is skipped. Retries wait on real timers,
@@ -180,27 +183,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 (*control)(number(words.value(1), -1));
         } else if (head.startsWith('!')) {
             const QByteArray method = head.mid(1).trimmed();
-            if (FakeReply *reply
+            if (FakeRequest *request
                 = network->oldest(method == "*" ? QString() : QString::fromLatin1(method)))
-                reply->drop();
+                request->drop();
         } else {
             const QList<QByteArray> words = head.split(' ');
             const QByteArray method = words.value(0);
-            if (FakeReply *reply
-                = network->oldest(method == "*" ? QString() : QString::fromLatin1(method)))
-                reply->answer(number(words.value(1), 200), body,
-                              number(words.value(2), body.size()));
+            FakeRequest *request
+                = network->oldest(method == "*" ? QString() : QString::fromLatin1(method));
+            if (request && words.value(1) == "raw")
+                request->answerRaw(body, number(words.value(2), body.size()));
+            else if (request)
+                request->answer(number(words.value(1), 200), body,
+                                number(words.value(2), body.size()));
         }
         FakeCameraNetwork::settle();
         run->readScreen();
         // A camera holds one long poll per client, and its answers must not pile up
         // requests of the application's own (the user's taps may: each is one call).
-        const QList<FakeReply *> waiting = network->pending();
+        const QList<FakeRequest *> waiting = network->pending();
         const auto count = [&waiting](auto predicate) {
             return std::count_if(waiting.begin(), waiting.end(), predicate);
         };
-        FUZZ_CHECK(count([](FakeReply *r) { return r->requestBody().contains("[true]"); }) <= 1);
-        FUZZ_CHECK(count([](FakeReply *r) {
+        FUZZ_CHECK(count([](FakeRequest *r) { return r->requestBody().contains("[true]"); }) <= 1);
+        FUZZ_CHECK(count([](FakeRequest *r) {
                        return r->method().startsWith(QLatin1String("get"))
                            || r->method() == QLatin1String("startRecMode");
                    })

@@ -131,3 +131,10 @@ put('fuzz_remoteapi', 'compact', session(
     b'@wb 2', rec('setWhiteBalance', ok), b'@iso 1', rec('setIsoSpeedRate', ok),
     rec('getEvent', status((1, 3, -3, 1), '100', 'Shutter', 'Shade', 'movie', 'StillCapturing')), b'@shoot',
     rec('setShootMode', ok), rec('actTakePicture', b'{"result":[["http://127.0.0.1:9/p.jpg"]],"id":1}')))
+
+# The long poll answered with its HTTP head written out (chunked), for where the poll has
+# a connection of its own.
+poll = read('getEvent-poll')
+put('fuzz_remoteapi', 'raw-poll', session(
+    *init, b'getEvent raw 7\n' + b'HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n'
+    + b'%x\r\n' % len(poll) + poll + b'\r\n0\r\n\r\n'))
