@@ -163,12 +163,17 @@ void FakeConnection::answerRaw(const QByteArray &bytes, qsizetype piece)
         return;
     m_answered = true;
     piece = qMax<qsizetype>(1, piece);
-    for (qsizetype at = 0; at < bytes.size() && m_socket; at += piece) {
+    // Each piece is read before the next is written; the reader may hang up meanwhile,
+    // and this connection goes with its socket.
+    const QPointer<FakeConnection> self(this);
+    for (qsizetype at = 0; at < bytes.size(); at += piece) {
+        if (!self || !m_socket)
+            return;
         m_socket->write(bytes.mid(at, piece));
         m_socket->flush();
         FakeCameraNetwork::settle();
     }
-    if (m_socket)
+    if (self && m_socket)
         m_socket->disconnectFromHost();
 }
 

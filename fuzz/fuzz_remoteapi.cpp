@@ -30,10 +30,12 @@
 #include "event/VolumeButtonEvent.h"
 #include "mode/NormalMode.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -143,6 +145,32 @@ struct Run
     Device device;
 };
 
+// Device::MIN_POLL_SPACING where the Device has one, else 0.
+template<typename D, typename = void> struct PollSpacing
+{
+    static constexpr int value = 0;
+};
+template<typename D> struct PollSpacing<D, std::void_t<decltype(D::MIN_POLL_SPACING)>>
+{
+    static constexpr int value = D::MIN_POLL_SPACING;
+};
+// Waiting for spaced polls is bounded per input, so that no input takes long.
+constexpr int MAX_POLL_WAIT_PER_INPUT = 2000;
+
+FakeRequest *waitForPoll(const FakeCameraNetwork &network, const QDeadlineTimer &budget)
+{
+    if (PollSpacing<Device>::value == 0)
+        return nullptr;
+    QDeadlineTimer deadline(PollSpacing<Device>::value + 50);
+    while (!deadline.hasExpired() && !budget.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        FakeCameraNetwork::settle();
+        if (FakeRequest *request = network.oldest(QLatin1String(ApiCallEvent::GET_EVENT)))
+            return request;
+    }
+    return nullptr;
+}
+
 int number(const QByteArray &text, int fallback)
 {
     bool ok = false;
@@ -168,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     run->device.init();
     FakeCameraNetwork::settle();
 
+    QDeadlineTimer pollWaitLeft(MAX_POLL_WAIT_PER_INPUT);
     // Records are cut at lines "---"; split by line to keep bodies as they were.
     QList<QByteArray> record;
     auto take = [&] {
@@ -189,8 +218,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } else {
             const QList<QByteArray> words = head.split(' ');
             const QByteArray method = words.value(0);
-            FakeRequest *request
-                = network->oldest(method == "*" ? QString() : QString::fromLatin1(method));
+            const QString name = method == "*" ? QString() : QString::fromLatin1(method);
+            FakeRequest *request = network->oldest(name);
+            // Where the Device spaces its polls, the next one comes after a short wait.
+            if (!request && name == QLatin1String(ApiCallEvent::GET_EVENT))
+                request = waitForPoll(*network, pollWaitLeft);
             if (request && words.value(1) == "raw")
                 request->answerRaw(body, number(words.value(2), body.size()));
             else if (request)
