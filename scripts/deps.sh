@@ -17,6 +17,8 @@ PACKAGES=(
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # Qt Multimedia's GStreamer back end reaches a desktop's camera through these (v4l2src).
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # clang and its libFuzzer runtime, for scripts/fuzz.sh
+  clang libclang-rt-14-dev
 )
 
 missing=()

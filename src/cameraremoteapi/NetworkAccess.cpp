@@ -47,8 +47,19 @@ private:
 
 } // namespace
 
+namespace {
+thread_local QNetworkAccessManager *replacement = nullptr;
+}
+
+void setNetworkAccessManager(QNetworkAccessManager *manager)
+{
+    replacement = manager;
+}
+
 QNetworkAccessManager *networkAccessManager()
 {
+    if (replacement)
+        return replacement;
     // Per thread, since a manager must stay on the thread that uses it; in the
     // application that is the one event thread.
     static thread_local QNetworkAccessManager *manager = [] {

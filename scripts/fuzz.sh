@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer and runs every one (or those named)
+# for SECONDS each, in parallel, one core each, at most FUZZ_JOBS (6) at a time, each
+# inside an isolated network namespace. A target keeps running after a finding; every
+# crash, time-out and out-of-memory input is kept in <build>/fuzz-findings/<target>/,
+# new coverage in <build>/fuzz-work/<target>/ (the committed seeds stay as they are).
+#   scripts/fuzz.sh [SECONDS] [TARGET...]        e.g. scripts/fuzz.sh 600 fuzz_amf3
+#   FUZZ_BUILD_DIR=dir FUZZ_JOBS=n scripts/fuzz.sh ...
+# To keep a finding as a regression case, copy it into fuzz/corpus/<target>/; the
+# replay tests run every committed input in every test run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-600}
+shift || true
+bash scripts/deps.sh
+BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
+jobs=${FUZZ_JOBS:-6}
+[ "$jobs" -gt 6 ] && jobs=6
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DSORVANE_FUZZ=ON >/dev/null
+cmake --build "$BUILD" --target sorvane_fuzzers -j "${CMAKE_BUILD_PARALLEL_LEVEL:-4}"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for dir in fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
+fi
+
+# Longest input per target: descriptions up to what the client accepts, streams a few packets.
+max_len() {
+  case "$1" in
+    fuzz_description) echo 1048576 ;;
+    fuzz_liveview) echo 262144 ;;
+    fuzz_remoteapi | fuzz_desktopsocket) echo 131072 ;;
+    *) echo 65536 ;;
+  esac
+}
+
+run_one() {
+  local target=$1 work="$BUILD/fuzz-work/$1" findings="$BUILD/fuzz-findings/$1"
+  mkdir -p "$work" "$findings"
+  local dict=()
+  [ -f "fuzz/dict/$target.dict" ] && dict=(-dict="fuzz/dict/$target.dict")
+  # -fork=1: one worker that is restarted after a finding, so the run goes on.
+  scripts/netns.sh -- "$BUILD/fuzz/$target" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 \
+    -ignore_ooms=1 -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$target")" \
+    -max_total_time="$seconds" -artifact_prefix="$findings/" "${dict[@]}" \
+    "$work" "fuzz/corpus/$target" >"$BUILD/fuzz-findings/$target.log" 2>&1 || true
+  local last
+  last=$(grep -E '^#[0-9]+: cov' "$BUILD/fuzz-findings/$target.log" | tail -1)
+  echo "$target: ${last:-no progress line, see $BUILD/fuzz-findings/$target.log}"
+  echo "$target: findings: $(find "$findings" -type f | wc -l)"
+}
+
+pids=()
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  echo "fuzzing $target for ${seconds}s"
+  run_one "$target" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || true; done
+found=$(find "$BUILD/fuzz-findings" -mindepth 2 -type f | wc -l)
+echo "fuzz.sh: $found finding(s) in $BUILD/fuzz-findings"
+[ "$found" -eq 0 ]
