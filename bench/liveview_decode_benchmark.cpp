@@ -1,6 +1,6 @@
 // The live view's decode of one picture against the floor: libjpeg-turbo decoding the
-// same JPEG straight into one reused 32-bit buffer, at full size and at the DCT-scaled
-// size the display draws (scale 5/8 of 640 x 480 fits a 360 x 640 portrait display).
+// same JPEG straight into one reused 32-bit buffer, at full size and at half size (what
+// a display that draws the picture at 320 x 240 or less decodes).
 #include "CameraSimulator.h"
 #include "cameraremoteapi/LiveViewDisplay.h"
 
@@ -68,7 +68,7 @@ void BM_JpegFloor(benchmark::State &state)
         benchmark::DoNotOptimize(pixels.data());
     }
 }
-BENCHMARK(BM_JpegFloor)->ArgName("scale_num")->Arg(8)->Arg(5);
+BENCHMARK(BM_JpegFloor)->ArgName("scale_num")->Arg(8)->Arg(4);
 
 // What the display runs on its worker for a layer, full size.
 void BM_LiveViewDecode(benchmark::State &state)
@@ -83,6 +83,23 @@ void BM_LiveViewDecode(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LiveViewDecode);
+
+// As the display decodes for a 320 x 480 portrait display (the picture drawn 320 x 240,
+// decoded at 1/2), into the picture it decoded last time.
+void BM_LiveViewDecodeDrawn(benchmark::State &state)
+{
+    const QByteArray &jpeg = frameJpeg();
+    const std::atomic<bool> cancelled {false};
+    QImage picture;
+    for (auto _ : state) {
+        picture = LiveViewDisplay::decodeJpeg(jpeg, QSizeF(320, 480), false, std::move(picture),
+                                              cancelled);
+        if (picture.size() != QSize(320, 240))
+            state.SkipWithError("not decoded at 1/2");
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(BM_LiveViewDecodeDrawn);
 
 } // namespace
 

@@ -80,12 +80,12 @@ row("live view parser, per stream of 60 packets", find(parse, "BM_LiveViewParse"
 
 decode = gb("bench_liveview_decode.json")
 floor_full = find(decode, "BM_JpegFloor/scale_num:8")
-floor_drawn = find(decode, "BM_JpegFloor/scale_num:5")
+floor_drawn = find(decode, "BM_JpegFloor/scale_num:4")
 row("live view decode, full size 640x480", find(decode, "BM_LiveViewDecode") / 1e3,
     floor_full / 1e3, 1.1, "us")
 drawn = find(decode, "BM_LiveViewDecodeDrawn")
 if drawn is not None:
-    row("live view decode, drawn size (5/8)", drawn / 1e3, floor_drawn / 1e3, 1.1, "us")
+    row("live view decode, half size (drawn 320x240)", drawn / 1e3, floor_drawn / 1e3, 1.1, "us")
 
 lv = []
 for path in sorted(glob.glob(os.path.join(out, "liveview.*.txt"))):
