@@ -161,7 +161,9 @@ int main(int argc, char *argv[])
     int oks = 0;
     QObject::connect(&panel, &LiveView::liveViewResponseStatusUpdate, &app,
                      [&](const QString &status) { oks += status == QLatin1String("OK"); });
+    int frames = 0;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
+        ++frames;
         LiveViewDisplay *display = panel.liveViewDisplay();
         if (!measuring || display->visibleLayer() < 0)
             return;
@@ -186,6 +188,7 @@ int main(int argc, char *argv[])
     QTimer::singleShot(parser.value(warmup).toInt() * 1000, &app, [&] {
         measuring = true;
         oks = 0;
+        frames = 0;
         cpuAtStart = cpuSeconds();
         mainCpuAtStart = mainThreadCpuSeconds();
         threadsAtStart = cpuByThread();
@@ -205,6 +208,7 @@ int main(int argc, char *argv[])
             out << "seconds " << elapsed << "\n"
                 << "pictures_received_per_s " << oks / elapsed << "\n"
                 << "pictures_shown_per_s " << ages.size() / elapsed << "\n"
+                << "frames_per_s " << frames / elapsed << "\n"
                 << "age_ms_median " << percentile(ages, 0.5) << "\n"
                 << "age_ms_p99 " << percentile(ages, 0.99) << "\n"
                 << "age_ms_max " << percentile(ages, 1.0) << "\n"
