@@ -2,12 +2,12 @@
 # Builds the benchmarks and measuring tools (Release) and runs every one of them, each
 # beside its floor in the same run, then prints one table: figure, floor, ratio,
 # target, met. Networked tools run inside scripts/netns.sh.
-#   BUILD_DIR=build-bench BENCH_RUNS=3 LIVEVIEW_SECONDS=20 scripts/bench.sh [--quick]
+#   BUILD_DIR=build-bench BENCH_RUNS=5 LIVEVIEW_SECONDS=20 scripts/bench.sh [--quick]
 # --quick: one run of each, short live view runs (a smoke check, not a measurement).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD_DIR:-build-bench}
-RUNS=${BENCH_RUNS:-3}
+RUNS=${BENCH_RUNS:-5}
 LV_SECONDS=${LIVEVIEW_SECONDS:-20}
 INTERVAL_SHOTS=${INTERVAL_SHOTS:-8}
 HOSTILE_SECONDS=${HOSTILE_SECONDS:-5}
@@ -26,7 +26,8 @@ B="$BUILD/bench"
 gbench() { # name binary
   echo "bench.sh: $1" >&2
   "$B/$1" --benchmark_format=json --benchmark_repetitions="$RUNS" \
-    --benchmark_report_aggregates_only=true >"$OUT/$1.json"
+    --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true \
+    >"$OUT/$1.json"
 }
 gbench bench_liveview_parse
 gbench bench_liveview_decode
