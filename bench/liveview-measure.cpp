@@ -11,6 +11,7 @@
 #include "cameraremoteapi/example/LiveView.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -34,6 +35,39 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds of one thread of this process.
+double threadCpuSeconds(const QString &tid)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name (which may hold spaces): utime is the 12th, stime 13th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The event thread (the process's first thread) alone.
+double mainThreadCpuSeconds()
+{
+    return threadCpuSeconds(QString::number(::getpid()));
+}
+
+// Every thread by name: name -> CPU seconds.
+QMap<QString, double> cpuByThread()
+{
+    QMap<QString, double> byName;
+    for (const QString &tid :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        if (comm.open(QIODevice::ReadOnly))
+            byName[QString::fromUtf8(comm.readAll().trimmed())] += threadCpuSeconds(tid);
+    }
+    return byName;
 }
 
 long residentKb()
@@ -127,7 +161,9 @@ int main(int argc, char *argv[])
     int oks = 0;
     QObject::connect(&panel, &LiveView::liveViewResponseStatusUpdate, &app,
                      [&](const QString &status) { oks += status == QLatin1String("OK"); });
+    int frames = 0;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
+        ++frames;
         LiveViewDisplay *display = panel.liveViewDisplay();
         if (!measuring || display->visibleLayer() < 0)
             return;
@@ -141,6 +177,8 @@ int main(int argc, char *argv[])
 
     QTextStream out(stdout);
     double cpuAtStart = 0;
+    double mainCpuAtStart = 0;
+    QMap<QString, double> threadsAtStart;
     long rssAtStart = 0;
     QElapsedTimer clock;
     QTimer rssSamples;
@@ -150,7 +188,10 @@ int main(int argc, char *argv[])
     QTimer::singleShot(parser.value(warmup).toInt() * 1000, &app, [&] {
         measuring = true;
         oks = 0;
+        frames = 0;
         cpuAtStart = cpuSeconds();
+        mainCpuAtStart = mainThreadCpuSeconds();
+        threadsAtStart = cpuByThread();
         rssAtStart = residentKb();
         clock.start();
         rssSamples.start(10000);
@@ -158,13 +199,22 @@ int main(int argc, char *argv[])
     QTimer::singleShot(
         (parser.value(warmup).toInt() + parser.value(seconds).toInt()) * 1000, &app, [&] {
             const double elapsed = clock.elapsed() / 1000.0;
+            const QMap<QString, double> threads = cpuByThread();
+            for (auto it = threads.begin(); it != threads.end(); ++it) {
+                out << "cpu_ms_per_s_thread["
+                    << QString(it.key()).replace(QLatin1Char(' '), QLatin1Char('_')) << "] "
+                    << (it.value() - threadsAtStart.value(it.key())) * 1000 / elapsed << "\n";
+            }
             out << "seconds " << elapsed << "\n"
                 << "pictures_received_per_s " << oks / elapsed << "\n"
                 << "pictures_shown_per_s " << ages.size() / elapsed << "\n"
+                << "frames_per_s " << frames / elapsed << "\n"
                 << "age_ms_median " << percentile(ages, 0.5) << "\n"
                 << "age_ms_p99 " << percentile(ages, 0.99) << "\n"
                 << "age_ms_max " << percentile(ages, 1.0) << "\n"
                 << "cpu_ms_per_s " << (cpuSeconds() - cpuAtStart) * 1000 / elapsed << "\n"
+                << "cpu_ms_per_s_event_thread "
+                << (mainThreadCpuSeconds() - mainCpuAtStart) * 1000 / elapsed << "\n"
                 << "rss_kb_start " << rssAtStart << "\n"
                 << "rss_kb_end " << residentKb() << Qt::endl;
             camera.kill();

@@ -37,6 +37,10 @@ void BM_LiveViewParse(benchmark::State &state)
 {
     const RecordedStream &stream = recordedStream();
     LiveViewDisplay display;
+    // The application listens to every status report.
+    int reports = 0;
+    QObject::connect(&display, &LiveViewDisplay::liveViewResponseStatusUpdate, &display,
+                     [&reports](const QString &status) { reports += !status.isEmpty(); });
     for (auto _ : state) {
         QBuffer buffer;
         buffer.setData(stream.bytes);
@@ -46,6 +50,7 @@ void BM_LiveViewParse(benchmark::State &state)
         if (buffer.bytesAvailable() != 0 || display.getJpegByteArray().isEmpty())
             state.SkipWithError("stream not taken whole");
     }
+    benchmark::DoNotOptimize(reports);
     state.SetBytesProcessed(state.iterations() * stream.bytes.size());
     state.counters["packets/s"]
         = benchmark::Counter(static_cast<double>(state.iterations() * stream.packets.size()),

@@ -11,7 +11,7 @@ PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-shapes
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qttest qml6-module-qtmultimedia
-  libgl-dev libbenchmark-dev
+  libgl-dev libbenchmark-dev libjpeg62-turbo-dev
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth imagemagick xdotool iproute2 util-linux
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void drippedStreamRestartsAtPacketDeadline();
     void decodeJpeg_data();
     void decodeJpeg();
+    void decodeReusesUnsharedPicture();
     void stalledStreamRestartsFromFirstByte_data();
     void stalledStreamRestartsFromFirstByte();
     void streamWithoutFirstDataRestarts();
@@ -396,15 +397,30 @@ void TestLiveViewDisplay::decodeJpeg_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("cancelled");
     QTest::addColumn<QSize>("size"); // invalid: no picture
+    QTest::addColumn<QSizeF>("area"); // drawn into, device pixels; empty: full size
+    QTest::addColumn<bool>("cover");
 
-    QTest::newRow("live view picture") << jpeg << false << QSize(64, 48);
-    QTest::newRow("no longer wanted") << jpeg << true << QSize();
+    QTest::newRow("live view picture") << jpeg << false << QSize(64, 48) << QSizeF() << false;
+    // Scaled in the DCT by halvings, never below the size it is drawn at.
+    QTest::newRow("drawn at half") << jpeg << false << QSize(32, 24) << QSizeF(32, 96) << false;
+    QTest::newRow("drawn at a quarter")
+        << jpeg << false << QSize(16, 12) << QSizeF(16, 12) << false;
+    QTest::newRow("drawn a little above half")
+        << jpeg << false << QSize(64, 48) << QSizeF(40, 30) << false;
+    QTest::newRow("drawn larger") << jpeg << false << QSize(64, 48) << QSizeF(640, 480) << false;
+    QTest::newRow("zoomed, covering a narrow area")
+        << jpeg << false << QSize(32, 24) << QSizeF(10, 20) << true;
+    QTest::newRow("zoomed, covering a tall area")
+        << jpeg << false << QSize(64, 48) << QSizeF(20, 100) << true;
+    QTest::newRow("not a picture")
+        << QByteArray("\xFF\xD8not a jpeg", 13) << false << QSize() << QSizeF() << false;
+    QTest::newRow("no longer wanted") << jpeg << true << QSize() << QSizeF() << false;
     // The frame header claims 8000 x 8000 pixels; refused before anything is allocated.
     QByteArray huge = jpeg;
     const qsizetype sof = huge.indexOf("\xFF\xC0");
     QVERIFY(sof > 0);
     huge.replace(sof + 5, 4, QByteArray::fromHex("1F401F40"));
-    QTest::newRow("too many pixels") << huge << false << QSize();
+    QTest::newRow("too many pixels") << huge << false << QSize() << QSizeF() << false;
     // Each scan of a progressive picture is a pass over all of it: a count no camera
     // writes is refused before any pass.
     QByteArray scans = jpeg;
@@ -412,7 +428,7 @@ void TestLiveViewDisplay::decodeJpeg_data()
     comment.prepend(QByteArray("\xFF\xFE") + char(((comment.size() + 2) >> 8) & 0xFF)
                     + char((comment.size() + 2) & 0xFF));
     scans.insert(2, comment);
-    QTest::newRow("too many scans") << scans << false << QSize();
+    QTest::newRow("too many scans") << scans << false << QSize() << QSizeF() << false;
 }
 
 void TestLiveViewDisplay::decodeJpeg()
@@ -420,11 +436,38 @@ void TestLiveViewDisplay::decodeJpeg()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, cancelled);
     QFETCH(QSize, size);
+    QFETCH(QSizeF, area);
+    QFETCH(bool, cover);
     const std::atomic<bool> flag {cancelled};
-    const QImage picture = LiveViewDisplay::decodeJpeg(bytes, flag);
+    const QImage picture = area.isEmpty()
+        ? LiveViewDisplay::decodeJpeg(bytes, flag)
+        : LiveViewDisplay::decodeJpeg(bytes, area, cover, QImage(), flag);
     QCOMPARE(picture.isNull(), !size.isValid());
-    if (size.isValid())
+    if (size.isValid()) {
         QCOMPARE(picture.size(), size);
+        QCOMPARE(picture.format(), QImage::Format_RGB32);
+        // The simulator's scene is not black: the rows were really written.
+        QVERIFY(picture.pixel(size.width() / 2, size.height() / 2) != qRgb(0, 0, 0));
+    }
+}
+
+void TestLiveViewDisplay::decodeReusesUnsharedPicture()
+{
+    const QByteArray first = camsim::CameraSimulator::makeFrameJpeg(1, 0, QSize(64, 48), 70);
+    const QByteArray second = camsim::CameraSimulator::makeFrameJpeg(9, 0, QSize(64, 48), 70);
+    const std::atomic<bool> no {false};
+    QImage picture = LiveViewDisplay::decodeJpeg(first, no);
+    const uchar *bits = picture.constBits();
+    picture = LiveViewDisplay::decodeJpeg(second, QSizeF(), false, std::move(picture), no);
+    QCOMPARE(picture.constBits(), bits);
+    QCOMPARE(picture, LiveViewDisplay::decodeJpeg(second, no));
+
+    // A picture someone else still holds (the screen) is left as it is.
+    const QImage held = picture;
+    const QImage next = LiveViewDisplay::decodeJpeg(first, QSizeF(), false, picture, no);
+    QVERIFY(next.constBits() != held.constBits());
+    QCOMPARE(held, LiveViewDisplay::decodeJpeg(second, no));
+    QCOMPARE(next, LiveViewDisplay::decodeJpeg(first, no));
 }
 
 void TestLiveViewDisplay::stalledStreamRestartsFromFirstByte_data()

@@ -1,4 +1,5 @@
 #include "LiveViewDisplay.h"
+#include "LiveViewJpeg.h"
 
 #include "Device.h"
 #include "DeviceUtil.h"
@@ -6,7 +7,6 @@
 #include "NetworkAccess.h"
 #include "event/LiveViewResponseStatusEvent.h"
 
-#include <QImageReader>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -25,35 +25,17 @@ bool isStreamAddress(const QUrl &url)
         && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
-// The JPEG bytes handed to the image reader a piece at a time, so that a decode that
-// is no longer wanted ends at its next read (the reader takes a memory buffer whole).
-class CancellableSource : public QIODevice
+const QString &okText()
 {
-public:
-    CancellableSource(const QByteArray &data, const std::atomic<bool> &cancelled)
-        : m_data(data)
-        , m_cancelled(cancelled)
-    {
-        // Unbuffered: pos() is where readData reads.
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    qint64 size() const override { return m_data.size(); }
+    static const QString text = QLatin1String(LiveViewResponseStatusEvent::OK);
+    return text;
+}
 
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (m_cancelled.load())
-            return -1;
-        const qint64 n = std::min<qint64>(maxSize, m_data.size() - pos());
-        std::memcpy(data, m_data.constData() + pos(), size_t(n));
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    const QByteArray m_data;
-    const std::atomic<bool> &m_cancelled;
-};
+const QString &waitingText()
+{
+    static const QString text = QLatin1String(LiveViewResponseStatusEvent::WAITING);
+    return text;
+}
 
 // Start-of-scan markers; inside entropy-coded data a 0xFF byte is always followed by 0x00
 // or a restart marker, so this counts every scan (and at worst a few more).
@@ -82,7 +64,8 @@ LiveViewDisplay::LiveViewDisplay(QObject *parent)
 
     m_liveViewResponseStatusBadLimitTimer.setInterval(LIVEVIEW_RESPONSE_STATUS_BAD_LIMIT);
     connect(&m_liveViewResponseStatusBadLimitTimer, &QTimer::timeout, this,
-            [this] { reportStatus(LiveViewResponseStatusEvent::WAITING); });
+            &LiveViewDisplay::onStatusTimer);
+    m_clock.start();
 
     m_liveViewStartRetryTimer.setSingleShot(true);
     m_liveViewStartRetryTimer.setInterval(LIVE_VIEW_START_RETRY_TIME);
@@ -106,12 +89,7 @@ LiveViewDisplay::LiveViewDisplay(QObject *parent)
 
     m_packetDeadlineTimer.setSingleShot(true);
     m_packetDeadlineTimer.setInterval(LIVE_VIEW_PACKET_DEADLINE);
-    connect(&m_packetDeadlineTimer, &QTimer::timeout, this, [this] {
-        qCDebug(lcLiveView) << "LiveViewDisplay.onPacketDeadline";
-        if (m_forceStopped)
-            return forceStop();
-        restart();
-    });
+    connect(&m_packetDeadlineTimer, &QTimer::timeout, this, &LiveViewDisplay::onPacketDeadline);
 }
 
 // Going away tells the camera nothing: the application may be shutting down.
@@ -124,15 +102,15 @@ LiveViewDisplay::~LiveViewDisplay()
 
 QImage LiveViewDisplay::decodeJpeg(const QByteArray &jpeg, const std::atomic<bool> &cancelled)
 {
+    return decodeJpeg(jpeg, QSizeF(), false, QImage(), cancelled);
+}
+
+QImage LiveViewDisplay::decodeJpeg(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse,
+                                   const std::atomic<bool> &cancelled)
+{
     if (scanCount(jpeg, MAX_JPEG_SCANS + 1) > MAX_JPEG_SCANS)
         return {};
-    CancellableSource source(jpeg, cancelled);
-    QImageReader reader(&source, "JPEG");
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > MAX_PICTURE_PIXELS)
-        return {};
-    QImage picture = reader.read();
-    return cancelled.load() ? QImage() : picture;
+    return LiveViewJpeg::decode(jpeg, area, cover, std::move(reuse), MAX_PICTURE_PIXELS, cancelled);
 }
 
 void LiveViewDisplay::cancelDecodes()
@@ -163,7 +141,7 @@ void LiveViewDisplay::startLiveView()
         qCWarning(lcLiveView) << "LiveViewDisplay.startLiveView without a device";
         return;
     }
-    reportStatus(LiveViewResponseStatusEvent::WAITING);
+    reportStatus(waitingText());
     if (!m_startLiveviewListening) {
         m_startLiveviewListening = m_device->listenOnce(
             QLatin1String(ApiCallEvent::START_LIVEVIEW), this, [this](const ApiCallEvent &event) {
@@ -173,7 +151,7 @@ void LiveViewDisplay::startLiveView()
                 onStartLiveview(event.success, address);
             });
     }
-    m_liveViewResponseStatusBadLimitTimer.start();
+    startStatusTimer();
     m_device->startLiveview();
 }
 
@@ -206,7 +184,8 @@ void LiveViewDisplay::openStream(const QUrl &url)
     if (!m_liveViewStreamForceTimeoutTimer.isActive())
         m_liveViewStreamForceTimeoutTimer.start();
     m_streamOpened.start();
-    m_packetDeadlineTimer.start();
+    m_packetFrom = m_clock.elapsed();
+    m_packetDeadlineTimer.start(LIVE_VIEW_PACKET_DEADLINE);
 }
 
 void LiveViewDisplay::onStreamFinished()
@@ -271,11 +250,12 @@ bool LiveViewDisplay::takeStep(QIODevice *stream)
         m_jpegData.resize(m_jpegSize);
         if (m_jpegSize != 0) {
             stream->read(m_jpegData.data(), m_jpegSize);
-            reportStatus(LiveViewResponseStatusEvent::OK);
+            reportStatus(okText());
             if (m_forceStopped)
                 return false;
+            // The next "WAITING" only 500 ms after this picture.
             if (m_liveViewResponseStatusBadLimitTimer.isActive())
-                m_liveViewResponseStatusBadLimitTimer.start();
+                m_statusFrom = m_clock.elapsed();
         }
         m_loadedStepNumber = LOADED_JPEG_DATA;
         return true;
@@ -283,7 +263,7 @@ bool LiveViewDisplay::takeStep(QIODevice *stream)
         if (available < m_paddingSize)
             return false;
         stream->skip(m_paddingSize);
-        m_packetDeadlineTimer.start();
+        m_packetFrom = m_clock.elapsed();
         if (!m_jpegRefreshTimer.isActive()) {
             m_jpegRefreshTimer.setInterval(m_refreshInterval);
             m_jpegRefreshTimer.start();
@@ -308,7 +288,7 @@ void LiveViewDisplay::restart()
     m_quickFailures = fruitless || quick ? m_quickFailures + 1 : 0;
     stop();
     if (fruitless || m_quickFailures >= 2) {
-        m_liveViewResponseStatusBadLimitTimer.start();
+        startStatusTimer();
         m_liveViewStartRetryTimer.start();
         return;
     }
@@ -356,9 +336,42 @@ void LiveViewDisplay::forceStop()
     Q_EMIT displayChanged();
 }
 
-void LiveViewDisplay::reportStatus(const char *status)
+void LiveViewDisplay::reportStatus(const QString &status)
 {
-    Q_EMIT liveViewResponseStatusUpdate(QLatin1String(status));
+    Q_EMIT liveViewResponseStatusUpdate(status);
+}
+
+void LiveViewDisplay::startStatusTimer()
+{
+    m_statusFrom = m_clock.elapsed();
+    m_liveViewResponseStatusBadLimitTimer.start(LIVEVIEW_RESPONSE_STATUS_BAD_LIMIT);
+}
+
+void LiveViewDisplay::onStatusTimer()
+{
+    const qint64 now = m_clock.elapsed();
+    const qint64 left = LIVEVIEW_RESPONSE_STATUS_BAD_LIMIT - (now - m_statusFrom);
+    if (left > 0) { // a picture came meanwhile
+        m_liveViewResponseStatusBadLimitTimer.start(int(left));
+        return;
+    }
+    m_statusFrom = now;
+    if (m_liveViewResponseStatusBadLimitTimer.interval() != LIVEVIEW_RESPONSE_STATUS_BAD_LIMIT)
+        m_liveViewResponseStatusBadLimitTimer.start(LIVEVIEW_RESPONSE_STATUS_BAD_LIMIT);
+    reportStatus(waitingText());
+}
+
+void LiveViewDisplay::onPacketDeadline()
+{
+    const qint64 left = LIVE_VIEW_PACKET_DEADLINE - (m_clock.elapsed() - m_packetFrom);
+    if (left > 0) {
+        m_packetDeadlineTimer.start(int(left));
+        return;
+    }
+    qCDebug(lcLiveView) << "LiveViewDisplay.onPacketDeadline";
+    if (m_forceStopped)
+        return forceStop();
+    restart();
 }
 
 // --- display -------------------------------------------------------------------------
@@ -377,7 +390,8 @@ void LiveViewDisplay::resourceLayer(int index, const QByteArray &bytes)
 {
     Layer &layer = m_layers[index];
     const quint64 generation = ++m_layerGeneration[index];
-    layer.picture = QImage();
+    // Kept to be decoded over; the screen may still hold a copy, then it is not reused.
+    m_spare[index] = std::exchange(layer.picture, QImage());
     // The layer's own buffer is reused unless a decode still reads the old bytes.
     if (!layer.source.isDetached())
         layer.source = QByteArray();
@@ -385,7 +399,12 @@ void LiveViewDisplay::resourceLayer(int index, const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     std::memcpy(layer.source.data(), bytes.constData(), bytes.size());
-    DecodeJob job {index, generation, layer.source};
+    DecodeJob job {index,
+                   generation,
+                   layer.source,
+                   m_size * m_devicePixelRatio,
+                   m_scaleMode == ScaleMode::Zoom,
+                   std::exchange(m_spare[index], QImage())};
     if (m_runningDecode)
         m_waitingDecode = std::move(job); // an older waiting picture is stale now
     else
@@ -396,10 +415,13 @@ void LiveViewDisplay::startDecode(DecodeJob job)
 {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_runningDecode = cancelled;
-    m_decoder.start([this, job = std::move(job), cancelled, decode = m_decode] {
+    m_decoder.start([this, job = std::move(job), cancelled, decode = m_decode]() mutable {
         QImage picture;
-        if (!cancelled->load() && m_layerGeneration[job.index].load() == job.generation)
-            picture = decode(job.jpeg, *cancelled);
+        if (!cancelled->load() && m_layerGeneration[job.index].load() == job.generation) {
+            picture = decode
+                ? decode(job.jpeg, *cancelled)
+                : decodeJpeg(job.jpeg, job.area, job.cover, std::move(job.reuse), *cancelled);
+        }
         // Always answers, so that the next waiting picture can start.
         QMetaObject::invokeMethod(
             this,

@@ -68,7 +68,12 @@ public:
     // Decodes one JPEG off the event thread; may give up (null picture) once `cancelled`.
     using Decoder
         = std::function<QImage(const QByteArray &jpeg, const std::atomic<bool> &cancelled)>;
+    // Full size.
     static QImage decodeJpeg(const QByteArray &jpeg, const std::atomic<bool> &cancelled);
+    // At the size it is drawn into `area` (device pixels; `cover`: zoom), into `reuse`
+    // when that fits and is not shared. What the display runs unless given a decoder.
+    static QImage decodeJpeg(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse,
+                             const std::atomic<bool> &cancelled);
 
     enum LoadedStep {
         LOADED_NOTHING = 0,
@@ -139,7 +144,10 @@ private:
     void stop();
     void closeStream();
     void restart();
-    void reportStatus(const char *status);
+    void reportStatus(const QString &status);
+    void startStatusTimer();
+    void onStatusTimer();
+    void onPacketDeadline();
     void onStartLiveview(bool success, const QString &address);
     void openStream(const QUrl &url);
     void onStreamFinished();
@@ -152,6 +160,9 @@ private:
         int index;
         quint64 generation;
         QByteArray jpeg;
+        QSizeF area; // device pixels the picture is drawn into; empty: full size
+        bool cover;
+        QImage reuse;
     };
     void startDecode(DecodeJob job);
     void cancelDecodes();
@@ -176,6 +187,12 @@ private:
     QTimer m_jpegRefreshTimer;
     QTimer m_packetDeadlineTimer;
     QElapsedTimer m_streamOpened;
+    // The status timer and the packet deadline run on while pictures arrive; each picture
+    // only moves the moment they count from, and a timer that fires early re-arms for the
+    // rest (restarting a timer per packet would re-register it with the event loop).
+    QElapsedTimer m_clock;
+    qint64 m_statusFrom = 0;
+    qint64 m_packetFrom = 0;
     int m_quickFailures = 0;
 
     std::array<Layer, 3> m_layers;
@@ -183,7 +200,9 @@ private:
     std::array<std::atomic<quint64>, 3> m_layerGeneration {};
     std::array<int, 3> m_order {0, 1, 2}; // bottom to top
     QThreadPool m_decoder;
-    Decoder m_decode = &LiveViewDisplay::decodeJpeg;
+    Decoder m_decode; // empty: decodeJpeg at the drawn size
+    // Each layer's last picture, given back to the decoder to be written over.
+    std::array<QImage, 3> m_spare;
     // Set while a decode runs; the flag it checks, so that it can be told to stop.
     std::shared_ptr<std::atomic<bool>> m_runningDecode;
     std::optional<DecodeJob> m_waitingDecode;

@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and measuring tools (Release) and runs every one of them, each
+# beside its floor in the same run, then prints one table: figure, floor, ratio,
+# target, met. Networked tools run inside scripts/netns.sh.
+#   BUILD_DIR=build-bench BENCH_RUNS=5 LIVEVIEW_SECONDS=20 scripts/bench.sh [--quick]
+# --quick: one run of each, short live view runs (a smoke check, not a measurement).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${BUILD_DIR:-build-bench}
+RUNS=${BENCH_RUNS:-5}
+LV_SECONDS=${LIVEVIEW_SECONDS:-20}
+INTERVAL_SHOTS=${INTERVAL_SHOTS:-8}
+HOSTILE_SECONDS=${HOSTILE_SECONDS:-5}
+if [ "${1:-}" = "--quick" ]; then
+  RUNS=1 LV_SECONDS=5 INTERVAL_SHOTS=3 HOSTILE_SECONDS=2
+fi
+bash scripts/deps.sh
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release ${CMAKE_ARGS:-} >/dev/null
+TARGETS=(bench_liveview_parse bench_liveview_decode bench_motion_level
+         bench_smartwatch_picture liveview-measure interval-measure hostile-peer-measure)
+cmake --build "$BUILD" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" --target "${TARGETS[@]}"
+export QT_QPA_PLATFORM=offscreen
+
+OUT=$(mktemp -d "${TMPDIR:-/tmp}/sorvane-bench.XXXXXX")
+B="$BUILD/bench"
+gbench() { # name binary
+  echo "bench.sh: $1" >&2
+  "$B/$1" --benchmark_format=json --benchmark_repetitions="$RUNS" \
+    --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true \
+    >"$OUT/$1.json"
+}
+gbench bench_liveview_parse
+gbench bench_liveview_decode
+gbench bench_motion_level
+gbench bench_smartwatch_picture
+for i in $(seq 1 "$RUNS"); do
+  echo "bench.sh: liveview-measure run $i" >&2
+  scripts/netns.sh -- "$B/liveview-measure" --seconds "$LV_SECONDS" >"$OUT/liveview.$i.txt"
+done
+echo "bench.sh: interval-measure" >&2
+scripts/netns.sh -- "$B/interval-measure" --interval-seconds 5 --shots "$INTERVAL_SHOTS" \
+  >"$OUT/interval.txt" || true
+for mode in instant-poll one-packet-stream header-flood; do
+  echo "bench.sh: hostile-peer-measure $mode" >&2
+  scripts/netns.sh -- "$B/hostile-peer-measure" --mode "$mode" --seconds "$HOSTILE_SECONDS" \
+    >"$OUT/hostile.$mode.txt" || true
+done
+
+python3 - "$OUT" <<'PY'
+import glob, json, os, re, statistics, sys
+out = sys.argv[1]
+rows = []
+
+def gb(file):
+    """Median real time (ns) of each benchmark, keyed by run name."""
+    with open(os.path.join(out, file)) as f:
+        data = json.load(f)
+    times = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name", "median") != "median":
+            continue
+        scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+        times[b.get("run_name", b["name"])] = b["real_time"] * scale
+    return times
+
+def row(name, figure, floor, target_ratio=None, unit="", target_text=None, met=None):
+    ratio = figure / floor if floor else None
+    if met is None:
+        met = ratio is not None and target_ratio is not None and ratio <= target_ratio
+    rows.append((name, figure, floor, ratio, target_text or f"<= {target_ratio}x", met, unit))
+
+def find(times, prefix):
+    for k, v in times.items():
+        if k == prefix or k.startswith(prefix + "/"):
+            return v
+    return None
+
+parse = gb("bench_liveview_parse.json")
+row("live view parser, per stream of 60 packets", find(parse, "BM_LiveViewParse") / 1e3,
+    find(parse, "BM_PlainCopy") / 1e3, 2, "us")
+
+decode = gb("bench_liveview_decode.json")
+floor_full = find(decode, "BM_JpegFloor/scale_num:8")
+floor_drawn = find(decode, "BM_JpegFloor/scale_num:4")
+row("live view decode, full size 640x480", find(decode, "BM_LiveViewDecode") / 1e3,
+    floor_full / 1e3, 1.1, "us")
+drawn = find(decode, "BM_LiveViewDecodeDrawn")
+if drawn is not None:
+    row("live view decode, half size (drawn 320x240)", drawn / 1e3, floor_drawn / 1e3, 1.1, "us")
+
+lv = []
+for path in sorted(glob.glob(os.path.join(out, "liveview.*.txt"))):
+    values = {}
+    for line in open(path):
+        parts = line.split()
+        if len(parts) == 2:
+            try:
+                values[parts[0]] = float(parts[1])
+            except ValueError:
+                pass
+    if "cpu_ms_per_s" in values:
+        lv.append(values)
+if lv:
+    med = lambda key: statistics.median(v[key] for v in lv)
+    # The floor: libjpeg-turbo decoding the ten pictures a second the display shows.
+    row(f"live view CPU, ms per s ({len(lv)} runs, median)", med("cpu_ms_per_s"),
+        10 * floor_full / 1e6, 4, "ms/s")
+    # Designed age: two refresh ticks plus at most one tick waiting for the next tick.
+    designed = 300.0
+    p99 = med("age_ms_p99")
+    row("live view picture age p99", p99, designed, unit="ms",
+        target_text="<= floor + 10 ms", met=p99 <= designed + 10)
+    row("live view picture age median", med("age_ms_median"), designed, unit="ms",
+        target_text="(information)", met="-")
+    growth = med("rss_kb_end") - med("rss_kb_start")
+    row("live view resident memory growth", growth / 1024, 0.0, unit="MB",
+        target_text="within +-2 MB", met=abs(growth) <= 2048)
+    shown = med("pictures_shown_per_s")
+    row("live view pictures shown per s", shown, 10.0, unit="/s",
+        target_text="= 10 (one per tick)", met=abs(shown - 10) <= 0.5)
+else:
+    rows.append(("live view measure", None, None, None, "", False, "failed"))
+
+motion = gb("bench_motion_level.json")
+for size in ("640/h:480", "1024/h:768"):
+    floor = find(motion, f"BM_PlainPass/w:{size}")
+    for vis in (0, 1):
+        fig = find(motion, f"BM_MotionLevel/w:{size}/visualize:{vis}")
+        if fig and floor:
+            row(f"motion level {size.replace('/h:', 'x')}{' visualising' if vis else ''}",
+                fig / 1e3, floor / 1e3, 2, "us")
+
+watch = gb("bench_smartwatch_picture.json")
+decode640 = find(watch, "BM_Decode/640/480")
+for model in (0, 1):
+    whole = find(watch, f"BM_WholePath/{model}")
+    if whole:
+        # Floor: libjpeg-turbo decoding the frame; budget: one watch picture per 300 ms.
+        row(f"watch picture path, model {model}", whole / 1e6, floor_full / 1e6, unit="ms",
+            target_text="<= 300 ms period", met=whole / 1e6 <= 300)
+if decode640:
+    row("watch frame decode 640x480", decode640 / 1e6, floor_full / 1e6, unit="ms",
+        target_text="(information)", met="-")
+
+vals = {}
+try:
+    for line in open(os.path.join(out, "interval.txt")):
+        parts = line.split()
+        if len(parts) == 2:
+            vals[parts[0]] = parts[1]
+except OSError:
+    pass
+if "fixed_spacing_error_ms_worst" in vals:
+    worst = abs(float(vals["fixed_spacing_error_ms_worst"]))
+    drift = abs(float(vals["fixed_total_drift_ms"]))
+    # Floor: a request exactly on schedule.
+    row("interval spacing error, worst", worst, 0.0, unit="ms", target_text="<= 20 ms",
+        met=worst <= 20)
+    row("interval total drift", drift, 0.0, unit="ms", target_text="<= 40 ms", met=drift <= 40)
+    if "minimum_error_ms_worst" in vals:
+        mw = abs(float(vals["minimum_error_ms_worst"]))
+        row("interval minimum-period error, worst", mw, 0.0, unit="ms",
+            target_text="<= 20 ms", met=mw <= 20)
+else:
+    rows.append(("interval measure", None, None, None, "", False, "failed"))
+
+for mode in ("instant-poll", "one-packet-stream", "header-flood"):
+    try:
+        text = open(os.path.join(out, f"hostile.{mode}.txt")).read()
+        pct = float(re.search(r"\(([0-9.]+) % of a core\)", text).group(1))
+    except (OSError, AttributeError):
+        rows.append((f"hostile peer {mode}", None, None, None, "", False, "failed"))
+        continue
+    # Floor: a link that does nothing for a peer that only tries to keep it busy.
+    row(f"hostile peer {mode}, CPU", pct, 0.0, unit="% core", target_text="<= 5 %",
+        met=pct <= 5)
+
+w = max(len(r[0]) for r in rows)
+fmt = lambda v: "-" if v is None else (f"{v:.3g}" if abs(v) < 1000 else f"{v:.0f}")
+print()
+print(f"{'figure'.ljust(w)}  {'value':>9}  {'floor':>9}  {'ratio':>6}  {'unit':<7} {'target':<22} met")
+for name, fig, floor, ratio, target, met, unit in rows:
+    m = "-" if met == "-" or met is None else ("yes" if met else "NO")
+    print(f"{name.ljust(w)}  {fmt(fig):>9}  {fmt(floor):>9}  {fmt(ratio):>6}  {unit:<7} {target:<22} {m}")
+print(f"\nraw output: {out}")
+PY
