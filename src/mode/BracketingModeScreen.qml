@@ -92,6 +92,9 @@ Item {
         border.color: "#33b5e5"
         border.width: 2
 
+        // A tap on the panel beside its button reaches nothing beneath it.
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+
         ColumnLayout {
             id: messageColumn
             anchors.centerIn: parent
@@ -99,15 +102,15 @@ Item {
             spacing: 12
 
             Label {
-                text: screen.mode.exposureModeMessageText
+                text: Messages.wrapped(screen.mode.exposureModeMessageText)
                 color: "#ffffff"
                 font.pixelSize: 18
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
                 Layout.preferredWidth: implicitWidth
                 Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                Accessible.name: screen.mode.exposureModeMessageText
             }
             AbstractButton {
                 id: setProgramAutoButton

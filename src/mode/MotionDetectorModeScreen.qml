@@ -52,7 +52,7 @@ Item {
     component PanelButton: AbstractButton {
         id: panelButton
         implicitWidth: Math.max(96, caption.implicitWidth + 20)
-        implicitHeight: 44
+        implicitHeight: 48
         focusPolicy: Qt.NoFocus
         Accessible.role: Accessible.Button
         Accessible.name: text
@@ -136,13 +136,13 @@ Item {
             id: prompt
             anchors.centerIn: parent
             width: Math.min(implicitWidth, pushShootButtonMessageGroup.room - 32)
-            text: screen.mode.captions[0]
+            text: Messages.wrapped(screen.mode.captions[0])
             color: "#ffffff"
             font.pixelSize: 16
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            Accessible.name: screen.mode.captions[0]
         }
     }
 
@@ -183,12 +183,12 @@ Item {
     }
 
     MotionSensitivitySettingScreen {
-        anchors.fill: parent
         setting: screen.mode.motionSensitivitySetting
+        screen: screen
     }
     MotionLevelThresholdSettingScreen {
-        anchors.fill: parent
         setting: screen.mode.motionLevelThresholdSetting
+        screen: screen
     }
 
     states: [

@@ -40,6 +40,7 @@ Item {
                  ? screen.mode.smartWatchModelName === "SMART_WATCH_MN2"
                  : screen.mode.smartWatchModelName !== "SMART_WATCH_MN2"
         focusPolicy: Qt.NoFocus
+        implicitHeight: 48
         Accessible.role: Accessible.RadioButton
         Accessible.name: text
         onToggled: if (checked) screen.mode.selectOutput(value)
