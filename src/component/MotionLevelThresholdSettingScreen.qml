@@ -66,6 +66,7 @@ ModalPanel {
         }
         T.Button {
             id: confirmButton
+            objectName: "confirmButton"
             anchors.horizontalCenter: parent.horizontalCenter
             text: panel.setting.confirmLabel
             implicitWidth: Math.max(120, implicitBackgroundWidth)
