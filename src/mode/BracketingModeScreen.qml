@@ -33,7 +33,7 @@ Item {
         padding: 4 * labelScale
         leftPadding: 8 * labelScale
         rightPadding: 8 * labelScale
-        background: Rectangle { color: "#99000000"; radius: 4 }
+        background: Rectangle { color: "#d9000000"; radius: 4 }
         Layout.alignment: Qt.AlignRight
         Accessible.role: Accessible.StaticText
         Accessible.name: text

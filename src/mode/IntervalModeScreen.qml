@@ -48,7 +48,7 @@ Item {
         width: statusGrid.implicitWidth + 20
         height: statusGrid.implicitHeight + 16
         radius: 6
-        color: "#99000000"
+        color: "#e6111111"
         Accessible.role: Accessible.Grouping
         Accessible.name: screen.mode.intervalTimeCaption
 

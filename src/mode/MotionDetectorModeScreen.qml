@@ -45,7 +45,7 @@ Item {
         padding: 4
         leftPadding: 8
         rightPadding: 8
-        background: Rectangle { color: "#99000000"; radius: 4 }
+        background: Rectangle { color: "#d9000000"; radius: 4 }
         anchors.right: parent ? parent.right : undefined
     }
 
@@ -129,7 +129,7 @@ Item {
         width: Math.min(room, prompt.implicitWidth + 32)
         height: prompt.implicitHeight + 24
         radius: 8
-        color: "#b3000000"
+        color: "#e6111111"
         visible: screen.mode.pushShootButtonMessageVisible
 
         Text {

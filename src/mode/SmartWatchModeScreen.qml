@@ -58,7 +58,7 @@ Item {
         width: outputColumn.implicitWidth + 16
         height: outputColumn.implicitHeight + 12
         radius: 6
-        color: "#99000000"
+        color: "#e6111111"
 
         Column {
             id: outputColumn

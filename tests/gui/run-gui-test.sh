@@ -34,7 +34,8 @@ trap 'exit 143' TERM INT HUP
 # Two runs may pick the same free display at once; the X server's lock file, which holds
 # its owner's process id, says which of them got it, and the other tries the next one.
 display=""
-for n in $(seq 90 199); do
+# SORVANE_GUI_DISPLAYS names the display numbers to try (a shared machine hands them out).
+for n in ${SORVANE_GUI_DISPLAYS:-$(seq 90 199)}; do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
   setpriv --pdeathsig KILL Xvfb ":$n" -screen 0 "${SCREEN}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!

@@ -22,6 +22,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 failures=0
+SETPRIV=$(command -v setpriv)
 
 # A session bus on a path socket (abstract sockets do not cross into the namespace) and
 # the accessibility bus on it, so the scenes can read the window as a screen reader does.
@@ -69,11 +70,13 @@ shoot() {
   echo "screenshot $1"
 }
 
+# start_app LANG LOG [ARGUMENTS...]: the application's own arguments follow the log.
 start_app() {
   local lang=$1 log=$2
+  shift 2
   local locale=en_US.UTF-8
   [ "$lang" = ja ] && locale=ja_JP.UTF-8
-  LANG=$locale LANGUAGE=$lang setpriv --pdeathsig TERM "$BUILD/src/sorvane" >"$log" 2>&1 &
+  LANG=$locale LANGUAGE=$lang "$SETPRIV" --pdeathsig TERM "$BUILD/src/sorvane" "$@" >"$log" 2>&1 &
   app=$!
   pids+=("$app")
 }
@@ -176,6 +179,43 @@ Reconnect Camera"
     [ "$got" = "$size" ] || fail "liveview-$size-$lang: window is $got"
   done
   xdotool windowsize "$(window_of "$app")" 360 640
+  mode_scenes "$lang" "$log"
+}
+
+# Every mode of the mode list but the reconnect row, chosen by a tap on its row (found by
+# name on the accessibility bus) in a 360x640 window: a screenshot of its screen in
+# portrait and in landscape, and every control of it named.
+mode_scenes() {
+  local lang=$1 log=$2 list=Shooting\ modes reconnect="Reconnect Camera" mode_button=Mode
+  if [ "$lang" = ja ]; then list=撮影モード reconnect=カメラに再接続 mode_button=モード; fi
+  local rows="$WORK/mode-rows-$lang.txt" count i x y label shot
+  xdotool windowsize "$(window_of "$app")" 360 640
+  sleep 0.5
+  tap 32 576
+  sleep 0.8
+  /usr/bin/python3 "$(dirname "$0")/list-rows.py" "Sorvane" "$list" >"$rows" \
+    || { fail "modes-$lang: no rows in the mode list"; return; }
+  xdotool key --window "$(window_of "$app")" Escape
+  count=$(wc -l <"$rows")
+  [ "$count" -ge 9 ] || fail "modes-$lang: only $count rows in the mode list"
+  for i in $(seq 1 "$count"); do
+    IFS=$'\t' read -r x y label < <(sed -n "${i}p" "$rows")
+    [ "$label" = "$reconnect" ] && continue
+    xdotool windowsize "$(window_of "$app")" 360 640
+    sleep 0.5
+    tap 32 576
+    sleep 0.8
+    xdotool mousemove "$x" "$y" sleep 0.05 click 1
+    sleep 1.5
+    for size in 360x640 640x360; do
+      xdotool windowsize "$(window_of "$app")" "${size%x*}" "${size#*x}"
+      shot="mode-$i-$size-$lang"
+      shoot "$OUT/$shot.png" 1.2
+      echo "$shot: $label"
+      accessible_names "$shot" "$mode_button"
+    done
+  done
+  xdotool windowsize "$(window_of "$app")" 360 640
 }
 
 for lang in en ja; do
@@ -206,7 +246,10 @@ for lang in en ja; do
   pids+=("$sim")
   wait_for_line "$WORK/sim-$lang.log" 'dd.xml' 10 || fail "simulator did not start"
   log="$WORK/app-$lang-camera.log"
-  start_app "$lang" "$log"
+  # The test pattern stands in for the phone's camera, so the capture modes are listed;
+  # no camera application is found, so the hand-over shows its failure.
+  mkdir -p "$WORK/no-programs"
+  PATH="$WORK/no-programs" start_app "$lang" "$log" --test-camera
   if wait_for_line "$log" 'RootView.onLiveViewStatus "OK"' 30; then
     shoot "$OUT/liveview-$lang.png"
     awk -v b="$(middle_brightness "$OUT/liveview-$lang.png")" 'BEGIN { exit !(b > 0.08) }' \
