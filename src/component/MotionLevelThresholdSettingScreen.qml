@@ -55,6 +55,14 @@ ModalPanel {
                         ready = true
                     }
                     onCurrentIndexChanged: if (ready) panel.setting.setDigit(modelData, currentIndex)
+                    // Laid out only once the panel shows: the stored digit goes between the
+                    // lines then, not the list's top.
+                    Connections {
+                        target: panel
+                        function onOpened() {
+                            tumbler.positionViewAtIndex(tumbler.currentIndex, Tumbler.Center)
+                        }
+                    }
                     delegate: CustomSpinnerListItemRenderer {
                         required property int index
                         text: index

@@ -140,6 +140,8 @@ Item {
         width: Math.min(screen.width - 32, 320)
         // Five rows where the window has the height, three in a low landscape window.
         readonly property int rows: screen.height >= 5 * 44 + 200 ? 5 : 3
+        // Laid out only once it shows: the chosen interval goes between the lines then.
+        onOpened: intervalList.positionViewAtIndex(intervalList.currentIndex, Tumbler.Center)
 
         contentItem: ColumnLayout {
             id: pickerColumn

@@ -180,6 +180,7 @@ Reconnect Camera"
   done
   xdotool windowsize "$(window_of "$app")" 360 640
   mode_scenes "$lang" "$log"
+  panel_scenes "$lang"
 }
 
 # Every mode of the mode list but the reconnect row, chosen by a tap on its row (found by
@@ -215,6 +216,82 @@ mode_scenes() {
       accessible_names "$shot" "$mode_button"
     done
   done
+  xdotool windowsize "$(window_of "$app")" 360 640
+}
+
+# Taps the button named `name` (a trailing "*": whose name begins so), found on the
+# accessibility bus; false when there is none.
+press() {
+  local at
+  at=$(/usr/bin/python3 "$(dirname "$0")/control-at.py" "Sorvane" "$1") || return 1
+  xdotool mousemove "${at%%$'\t'*}" "${at#*$'\t'}" sleep 0.05 click 1
+}
+
+# The mode of the row named `label` of the mode list (rows found by mode_scenes).
+choose_row() {
+  local lang=$1 label=$2 x y name
+  xdotool windowsize "$(window_of "$app")" 360 640
+  sleep 0.5
+  tap 32 576
+  sleep 0.8
+  while IFS=$'\t' read -r x y name; do
+    [ "$name" = "$label" ] && { xdotool mousemove "$x" "$y" sleep 0.05 click 1; sleep 1.2; return 0; }
+  done <"$WORK/mode-rows-$lang.txt"
+  return 1
+}
+
+# The mode list is not open (its rows are not on the accessibility bus).
+mode_list_closed() {
+  ! /usr/bin/python3 "$(dirname "$0")/list-rows.py" "Sorvane" "$1" >/dev/null 2>&1
+}
+
+# The panels of the interval and motion detector modes: open, screenshot, every control
+# named; a tap on the root view's grid and mode buttons beside them presses neither.
+panel_scenes() {
+  local lang=$1
+  local interval="Interval Timer" caption=Interval motion="Motion Detector" list="Shooting modes"
+  local sensitivity=Sensitivity threshold=Threshold
+  if [ "$lang" = ja ]; then
+    interval=インターバル撮影 caption=撮影間隔 motion=動体検知撮影 list=撮影モード
+    sensitivity=感度 threshold=しきい値
+  fi
+  if choose_row "$lang" "$interval" && press "$caption *"; then
+    sleep 0.8
+    shoot "$OUT/interval-picker-$lang.png" 0.2
+    accessible_names "interval-picker-$lang" "OK"
+    tap 36 104
+    tap 32 576
+    sleep 0.8
+    mode_list_closed "$list" || fail "interval-picker-$lang: a tap beside the picker opened the mode list"
+    press "OK" || fail "interval-picker-$lang: a tap beside the picker closed it"
+    sleep 0.5
+    ! press "OK" || fail "interval-picker-$lang: OK did not close the picker"
+  else
+    fail "interval-picker-$lang: no interval picker"
+  fi
+  if choose_row "$lang" "$motion" && press "$sensitivity"; then
+    sleep 0.8
+    shoot "$OUT/motion-sensitivity-$lang.png" 0.2
+    accessible_names "motion-sensitivity-$lang" "$sensitivity"
+    # A tap on the mode button closes the panel, and the mode list stays shut.
+    tap 32 576
+    sleep 0.8
+    mode_list_closed "$list" || fail "motion-sensitivity-$lang: the closing tap opened the mode list"
+    for size in 360x640 640x360; do
+      xdotool windowsize "$(window_of "$app")" "${size%x*}" "${size#*x}"
+      sleep 0.8
+      if press "$threshold"; then
+        shoot "$OUT/motion-threshold-$size-$lang.png" 1
+        accessible_names "motion-threshold-$size-$lang" "$threshold OK"
+        press "$threshold OK" || fail "motion-threshold-$size-$lang: no OK"
+        sleep 0.5
+      else
+        fail "motion-threshold-$size-$lang: no threshold button"
+      fi
+    done
+  else
+    fail "motion-sensitivity-$lang: no sensitivity panel"
+  fi
   xdotool windowsize "$(window_of "$app")" 360 640
 }
 
