@@ -292,7 +292,46 @@ panel_scenes() {
   else
     fail "motion-sensitivity-$lang: no sensitivity panel"
   fi
+  bracketing_message "$lang"
   xdotool windowsize "$(window_of "$app")" 360 640
+}
+
+# The camera leaves Program Auto (through the normal mode's exposure list): the
+# bracketing mode shows its message; its button puts the camera back, and it goes.
+bracketing_message() {
+  local lang=$1 normal=Normal exp=Exp. programAuto="Program Auto" bracketing=Bracketing
+  local auto="Switch to Program Auto" at gone=""
+  if [ "$lang" = ja ]; then
+    normal=ノーマル exp=露出 programAuto=プログラムオート bracketing=ブラケット撮影 auto=プログラムオートにする
+  fi
+  if ! choose_row "$lang" "$normal" || ! press "$exp"; then
+    fail "bracketing-message-$lang: no exposure list"
+    return
+  fi
+  sleep 0.8
+  /usr/bin/python3 "$(dirname "$0")/list-rows.py" "Sorvane" "$exp" >"$WORK/exp-rows-$lang.txt"
+  # Any exposure mode in view but Program Auto.
+  at=$(awk -F'\t' -v l="$programAuto" '$3 != l { print $1 " " $2; exit }' "$WORK/exp-rows-$lang.txt")
+  if [ -z "$at" ]; then
+    fail "bracketing-message-$lang: no other exposure mode in view"
+    xdotool key --window "$(window_of "$app")" Escape
+    return
+  fi
+  xdotool mousemove ${at% *} ${at#* } sleep 0.05 click 1
+  sleep 2
+  choose_row "$lang" "$bracketing" || { fail "bracketing-message-$lang: no bracketing row"; return; }
+  for size in 360x640 640x360; do
+    xdotool windowsize "$(window_of "$app")" "${size%x*}" "${size#*x}"
+    shoot "$OUT/bracketing-message-$size-$lang.png" 1.2
+    accessible_names "bracketing-message-$size-$lang" "$auto"
+  done
+  press "$auto" || fail "bracketing-message-$lang: no \"$auto\" button"
+  for _ in $(seq 10); do
+    sleep 0.5
+    /usr/bin/python3 "$(dirname "$0")/control-at.py" "Sorvane" "$auto" >/dev/null \
+      || { gone=1; break; }
+  done
+  [ -n "$gone" ] || fail "bracketing-message-$lang: the message stayed in Program Auto"
 }
 
 for lang in en ja; do
