@@ -83,7 +83,12 @@ Item {
         id: exposureModeMessage
         objectName: "exposureModeMessage"
         visible: screen.mode.exposureModeMessageVisible
-        anchors.centerIn: parent
+        // In the middle, but below the labels and above the picker row, which in a
+        // landscape window leave it little height.
+        x: screen.portrait ? (screen.width - width) / 2
+                           : Math.max(shootGroup.modeButtonReserve, (shootGroup.x - width) / 2)
+        y: Math.max(upperRightLabelGroup.y + upperRightLabelGroup.height + 8,
+                    Math.min((screen.height - height) / 2, pickerGroup.y - height - 8))
         // In landscape it keeps clear of the shutter column at the right edge.
         width: Math.min(screen.width - (screen.portrait ? 32 : 240), messageColumn.implicitWidth + 32)
         height: visible ? messageColumn.implicitHeight + 32 : 0
