@@ -91,7 +91,8 @@ Item {
                     Math.min((screen.height - height) / 2, pickerGroup.y - height - 8))
         // In landscape it keeps clear of the shutter column at the right edge.
         width: Math.min(screen.width - (screen.portrait ? 32 : 240), messageColumn.implicitWidth + 32)
-        height: visible ? messageColumn.implicitHeight + 32 : 0
+        // Tighter in a landscape window, where the height between labels and pickers is short.
+        height: visible ? messageColumn.implicitHeight + (screen.portrait ? 32 : 16) : 0
         radius: 8
         color: "#e6111111"
         border.color: "#33b5e5"
@@ -104,7 +105,7 @@ Item {
             id: messageColumn
             anchors.centerIn: parent
             width: parent.width - 32
-            spacing: 12
+            spacing: screen.portrait ? 12 : 6
 
             Label {
                 text: Messages.wrapped(screen.mode.exposureModeMessageText)
