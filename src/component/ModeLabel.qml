@@ -14,7 +14,7 @@ Label {
     color: "#ffffff"
     font.pixelSize: 16
     font.bold: true
-    background: Rectangle { color: "#99000000"; radius: 4 }
+    background: Rectangle { color: "#d9000000"; radius: 4 }
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 }

@@ -1,83 +1,90 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Sorvane
 
 // The threshold panel's overlay (settingRootGroup): four spinning digit lists, thousands
-// first, and a confirm button.
-Item {
+// first, and a confirm button. It stays until confirmed and takes every tap meanwhile.
+ModalPanel {
     id: panel
 
     required property MotionLevelThresholdSetting setting
+    // The screen it belongs to: hidden with it.
+    property Item screen: null
+    // Five digits in view where the window has the height, three in a low landscape one.
+    readonly property int rows: parent && parent.height >= 5 * 44 + 160 ? 5 : 3
 
-    visible: setting.settingRootGroupVisible
+    shown: setting.settingRootGroupVisible && (screen === null || screen.visible)
+    accessibleName: setting.caption
 
-    Rectangle {
-        anchors.fill: parent
-        color: "#99000000"
-        MouseArea { anchors.fill: parent }
-    }
+    contentItem: Column {
+        id: column
+        spacing: 12
 
-    Rectangle {
-        anchors.centerIn: parent
-        width: column.implicitWidth + 32
-        height: column.implicitHeight + 32
-        radius: 8
-        color: "#ee222222"
-
-        Column {
-            id: column
-            anchors.centerIn: parent
-            spacing: 12
-
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: panel.setting.caption
-                color: "#ffffff"
-                font.pixelSize: 18
-                font.bold: true
-            }
-            Row {
-                anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 4
-                Repeater {
-                    // Places 4 (thousands) down to 1 (units).
-                    model: [4, 3, 2, 1]
-                    delegate: Tumbler {
-                        id: tumbler
-                        required property int modelData
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: panel.setting.caption
+            color: "#ffffff"
+            font.pixelSize: 18
+            font.bold: true
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 4
+            Repeater {
+                // Places 4 (thousands) down to 1 (units).
+                model: [4, 3, 2, 1]
+                delegate: Tumbler {
+                    id: tumbler
+                    required property int modelData
+                    required property int index
+                    width: 56
+                    height: panel.rows * 44
+                    clip: true
+                    visibleItemCount: panel.rows
+                    model: 10
+                    Accessible.role: Accessible.SpinBox
+                    Accessible.name: panel.setting.digitNames[index]
+                    // Only the user's spins are forwarded, not the list filling itself.
+                    property bool ready: false
+                    Component.onCompleted: {
+                        currentIndex = [panel.setting.keta1, panel.setting.keta2,
+                                        panel.setting.keta3, panel.setting.keta4][modelData - 1]
+                        ready = true
+                    }
+                    onCurrentIndexChanged: if (ready) panel.setting.setDigit(modelData, currentIndex)
+                    // Laid out only once the panel shows: the stored digit goes between the
+                    // lines then, not the list's top.
+                    Connections {
+                        target: panel
+                        function onOpened() {
+                            tumbler.positionViewAtIndex(tumbler.currentIndex, Tumbler.Center)
+                        }
+                    }
+                    delegate: CustomSpinnerListItemRenderer {
                         required property int index
-                        width: 56
-                        height: 220
-                        clip: true
-                        visibleItemCount: 5
-                        model: 10
-                        Accessible.role: Accessible.SpinBox
-                        Accessible.name: panel.setting.digitNames[index]
-                        // Only the user's spins are forwarded, not the list filling itself.
-                        property bool ready: false
-                        Component.onCompleted: {
-                            currentIndex = [panel.setting.keta1, panel.setting.keta2,
-                                            panel.setting.keta3, panel.setting.keta4][modelData - 1]
-                            ready = true
-                        }
-                        onCurrentIndexChanged: if (ready) panel.setting.setDigit(modelData, currentIndex)
-                        delegate: CustomSpinnerListItemRenderer {
-                            required property int index
-                            text: index
-                            current: index === tumbler.currentIndex
-                            opacity: 1.0 - Math.abs(Tumbler.displacement) / 2.5
-                        }
+                        text: index
+                        current: index === tumbler.currentIndex
+                        opacity: 1.0 - Math.abs(Tumbler.displacement) / (panel.rows / 2 + 0.5)
                     }
                 }
             }
-            Button {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: panel.setting.confirmLabel
-                focusPolicy: Qt.NoFocus
-                Accessible.role: Accessible.Button
-                Accessible.name: panel.setting.caption + " " + text
-                onClicked: panel.setting.confirm()
-            }
+        }
+        T.Button {
+            id: confirmButton
+            objectName: "confirmButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: panel.setting.confirmLabel
+            implicitWidth: Math.max(120, implicitBackgroundWidth)
+            implicitHeight: 52
+            font.pixelSize: 18
+            focusPolicy: Qt.NoFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: panel.setting.caption + " " + text
+            background: DefaultButtonSkin { control: confirmButton; cornerRadius: 4 }
+            onClicked: panel.setting.confirm()
         }
     }
 }

@@ -33,7 +33,7 @@ Item {
         padding: 4 * labelScale
         leftPadding: 8 * labelScale
         rightPadding: 8 * labelScale
-        background: Rectangle { color: "#99000000"; radius: 4 }
+        background: Rectangle { color: "#d9000000"; radius: 4 }
         Layout.alignment: Qt.AlignRight
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -83,31 +83,40 @@ Item {
         id: exposureModeMessage
         objectName: "exposureModeMessage"
         visible: screen.mode.exposureModeMessageVisible
-        anchors.centerIn: parent
+        // In the middle, but below the labels and above the picker row, which in a
+        // landscape window leave it little height.
+        x: screen.portrait ? (screen.width - width) / 2
+                           : Math.max(shootGroup.modeButtonReserve, (shootGroup.x - width) / 2)
+        y: Math.max(upperRightLabelGroup.y + upperRightLabelGroup.height + 8,
+                    Math.min((screen.height - height) / 2, pickerGroup.y - height - 8))
         // In landscape it keeps clear of the shutter column at the right edge.
         width: Math.min(screen.width - (screen.portrait ? 32 : 240), messageColumn.implicitWidth + 32)
-        height: visible ? messageColumn.implicitHeight + 32 : 0
+        // Tighter in a landscape window, where the height between labels and pickers is short.
+        height: visible ? messageColumn.implicitHeight + (screen.portrait ? 32 : 16) : 0
         radius: 8
         color: "#e6111111"
         border.color: "#33b5e5"
         border.width: 2
 
+        // A tap on the panel beside its button reaches nothing beneath it.
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+
         ColumnLayout {
             id: messageColumn
             anchors.centerIn: parent
             width: parent.width - 32
-            spacing: 12
+            spacing: screen.portrait ? 12 : 6
 
             Label {
-                text: screen.mode.exposureModeMessageText
+                text: Messages.wrapped(screen.mode.exposureModeMessageText)
                 color: "#ffffff"
                 font.pixelSize: 18
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
                 Layout.preferredWidth: implicitWidth
                 Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                Accessible.name: screen.mode.exposureModeMessageText
             }
             AbstractButton {
                 id: setProgramAutoButton

@@ -48,7 +48,7 @@ Item {
         width: statusGrid.implicitWidth + 20
         height: statusGrid.implicitHeight + 16
         radius: 6
-        color: "#99000000"
+        color: "#e6111111"
         Accessible.role: Accessible.Grouping
         Accessible.name: screen.mode.intervalTimeCaption
 
@@ -130,100 +130,87 @@ Item {
         }
     }
 
-    // The picker's overlay; it stays until the choice is confirmed.
-    Rectangle {
+    // The picker's overlay; it stays until the choice is confirmed, and until then it
+    // takes every tap, the root view's buttons' included.
+    ModalPanel {
         id: intervalTimerSettingGroup
         objectName: "intervalTimerSettingGroup"
-        anchors.fill: parent
-        visible: screen.mode.intervalTimerSetting.settingRootGroupVisible
-        color: "#99000000"
+        shown: screen.mode.intervalTimerSetting.settingRootGroupVisible && screen.visible
+        accessibleName: screen.mode.intervalTimerSetting.title
+        width: Math.min(screen.width - 32, 320)
+        // Five rows where the window has the height, three in a low landscape window.
+        readonly property int rows: screen.height >= 5 * 44 + 200 ? 5 : 3
+        // Laid out only once it shows: the chosen interval goes between the lines then.
+        onOpened: intervalList.positionViewAtIndex(intervalList.currentIndex, Tumbler.Center)
 
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
-            onWheel: (wheel) => wheel.accepted = true
-        }
+        contentItem: ColumnLayout {
+            id: pickerColumn
+            spacing: 12
 
-        Rectangle {
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 32, 320)
-            height: pickerColumn.implicitHeight + 24
-            radius: 8
-            color: "#111111"
-            border.color: "#33b5e5"
-            border.width: 2
+            Label {
+                text: screen.mode.intervalTimerSetting.title
+                color: "#ffffff"
+                font.pixelSize: 18
+                font.bold: true
+                Layout.alignment: Qt.AlignHCenter
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
 
-            ColumnLayout {
-                id: pickerColumn
-                anchors.fill: parent
-                anchors.margins: 12
-                spacing: 12
-
-                Label {
-                    text: screen.mode.intervalTimerSetting.title
-                    color: "#ffffff"
-                    font.pixelSize: 18
-                    font.bold: true
-                    Layout.alignment: Qt.AlignHCenter
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
+            Tumbler {
+                id: intervalList
+                objectName: "intervalList"
+                model: screen.mode.intervalTimerSetting.labels
+                visibleItemCount: intervalTimerSettingGroup.rows
+                wrap: false
+                Layout.fillWidth: true
+                Layout.preferredHeight: intervalTimerSettingGroup.rows * 44
+                currentIndex: screen.mode.intervalTimerSetting.selectedIndex
+                onCurrentIndexChanged: screen.mode.intervalTimerSetting.selectedIndex = currentIndex
+                Accessible.role: Accessible.List
+                Accessible.name: screen.mode.intervalTimerSetting.title
+                delegate: CustomSpinnerListItemRenderer {
+                    required property string modelData
+                    required property int index
+                    text: modelData
+                    current: index === intervalList.currentIndex
+                    opacity: 1.0 - Math.abs(Tumbler.displacement) / (intervalList.visibleItemCount / 2 + 0.5)
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: modelData
                 }
 
-                Tumbler {
-                    id: intervalList
-                    objectName: "intervalList"
-                    model: screen.mode.intervalTimerSetting.labels
-                    visibleItemCount: 5
-                    wrap: false
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 5 * 44
-                    currentIndex: screen.mode.intervalTimerSetting.selectedIndex
-                    onCurrentIndexChanged: screen.mode.intervalTimerSetting.selectedIndex = currentIndex
-                    Accessible.role: Accessible.List
-                    Accessible.name: screen.mode.intervalTimerSetting.title
-                    delegate: CustomSpinnerListItemRenderer {
-                        required property string modelData
-                        required property int index
-                        text: modelData
-                        current: index === intervalList.currentIndex
-                        opacity: 1.0 - Math.abs(Tumbler.displacement) / (intervalList.visibleItemCount / 2 + 0.5)
-                        Accessible.role: Accessible.ListItem
-                        Accessible.name: modelData
-                    }
-
-                    // The current row between two lines.
-                    Rectangle {
-                        z: 1
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        y: parent.height / 2 - 22
-                        width: parent.width
-                        height: 1
-                        color: "#33b5e5"
-                    }
-                    Rectangle {
-                        z: 1
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        y: parent.height / 2 + 22
-                        width: parent.width
-                        height: 1
-                        color: "#33b5e5"
-                    }
+                // The current row between two lines.
+                Rectangle {
+                    z: 1
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: parent.height / 2 - 22
+                    width: parent.width
+                    height: 1
+                    color: "#33b5e5"
                 }
-
-                T.Button {
-                    id: confirmButton
-                    objectName: "confirmButton"
-                    text: screen.mode.intervalTimerSetting.confirmLabel
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: 120
-                    implicitHeight: 52
-                    font.pixelSize: 18
-                    focusPolicy: Qt.NoFocus
-                    Accessible.role: Accessible.Button
-                    Accessible.name: text
-                    onClicked: screen.mode.intervalTimerSetting.confirm()
-                    background: DefaultButtonSkin { control: confirmButton; cornerRadius: 4 }
+                Rectangle {
+                    z: 1
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: parent.height / 2 + 22
+                    width: parent.width
+                    height: 1
+                    color: "#33b5e5"
                 }
+            }
+
+            T.Button {
+                id: confirmButton
+                objectName: "confirmButton"
+                text: screen.mode.intervalTimerSetting.confirmLabel
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 120
+                implicitHeight: 52
+                font.pixelSize: 18
+                focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                onClicked: screen.mode.intervalTimerSetting.confirm()
+                background: DefaultButtonSkin { control: confirmButton; cornerRadius: 4 }
             }
         }
     }

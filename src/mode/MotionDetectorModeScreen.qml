@@ -45,14 +45,14 @@ Item {
         padding: 4
         leftPadding: 8
         rightPadding: 8
-        background: Rectangle { color: "#99000000"; radius: 4 }
+        background: Rectangle { color: "#d9000000"; radius: 4 }
         anchors.right: parent ? parent.right : undefined
     }
 
     component PanelButton: AbstractButton {
         id: panelButton
         implicitWidth: Math.max(96, caption.implicitWidth + 20)
-        implicitHeight: 44
+        implicitHeight: 48
         focusPolicy: Qt.NoFocus
         Accessible.role: Accessible.Button
         Accessible.name: text
@@ -129,20 +129,20 @@ Item {
         width: Math.min(room, prompt.implicitWidth + 32)
         height: prompt.implicitHeight + 24
         radius: 8
-        color: "#b3000000"
+        color: "#e6111111"
         visible: screen.mode.pushShootButtonMessageVisible
 
         Text {
             id: prompt
             anchors.centerIn: parent
             width: Math.min(implicitWidth, pushShootButtonMessageGroup.room - 32)
-            text: screen.mode.captions[0]
+            text: Messages.wrapped(screen.mode.captions[0])
             color: "#ffffff"
             font.pixelSize: 16
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            Accessible.name: screen.mode.captions[0]
         }
     }
 
@@ -183,12 +183,12 @@ Item {
     }
 
     MotionSensitivitySettingScreen {
-        anchors.fill: parent
         setting: screen.mode.motionSensitivitySetting
+        screen: screen
     }
     MotionLevelThresholdSettingScreen {
-        anchors.fill: parent
         setting: screen.mode.motionLevelThresholdSetting
+        screen: screen
     }
 
     states: [

@@ -31,7 +31,7 @@ Item {
         padding: 4
         leftPadding: 8
         rightPadding: 8
-        background: Rectangle { color: "#99000000"; radius: 4 }
+        background: Rectangle { color: "#d9000000"; radius: 4 }
         Layout.alignment: Qt.AlignRight
         // A camera text, even cut, can be wider than the screen: the end gives way.
         elide: Text.ElideRight

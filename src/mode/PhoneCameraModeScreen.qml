@@ -14,14 +14,14 @@ Item {
         id: message
         anchors.fill: parent
         padding: 4
-        text: screen.mode.message
+        text: Messages.wrapped(screen.mode.message)
         color: screen.state === "fail" ? "#ff8a80" : "#ffffff"
         font.pixelSize: 18
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        Accessible.name: screen.mode.message
     }
 
     states: [

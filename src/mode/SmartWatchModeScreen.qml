@@ -40,6 +40,7 @@ Item {
                  ? screen.mode.smartWatchModelName === "SMART_WATCH_MN2"
                  : screen.mode.smartWatchModelName !== "SMART_WATCH_MN2"
         focusPolicy: Qt.NoFocus
+        implicitHeight: 48
         Accessible.role: Accessible.RadioButton
         Accessible.name: text
         onToggled: if (checked) screen.mode.selectOutput(value)
@@ -57,7 +58,7 @@ Item {
         width: outputColumn.implicitWidth + 16
         height: outputColumn.implicitHeight + 12
         radius: 6
-        color: "#99000000"
+        color: "#e6111111"
 
         Column {
             id: outputColumn

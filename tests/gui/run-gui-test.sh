@@ -41,7 +41,8 @@ display_taken() {
   owner=$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null) || return 1
   [ -n "$owner" ] && kill -0 "$owner" 2>/dev/null
 }
-for n in $(seq 90 199); do
+# SORVANE_GUI_DISPLAYS names the display numbers to try (a shared machine hands them out).
+for n in ${SORVANE_GUI_DISPLAYS:-$(seq 90 199)}; do
   display_taken "$n" && continue
   setpriv --pdeathsig KILL Xvfb ":$n" -screen 0 "${SCREEN}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!

@@ -22,6 +22,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 failures=0
+SETPRIV=$(command -v setpriv)
 
 # A session bus on a path socket (abstract sockets do not cross into the namespace) and
 # the accessibility bus on it, so the scenes can read the window as a screen reader does.
@@ -69,11 +70,13 @@ shoot() {
   echo "screenshot $1"
 }
 
+# start_app LANG LOG [ARGUMENTS...]: the application's own arguments follow the log.
 start_app() {
   local lang=$1 log=$2
+  shift 2
   local locale=en_US.UTF-8
   [ "$lang" = ja ] && locale=ja_JP.UTF-8
-  LANG=$locale LANGUAGE=$lang setpriv --pdeathsig TERM "$BUILD/src/sorvane" >"$log" 2>&1 &
+  LANG=$locale LANGUAGE=$lang "$SETPRIV" --pdeathsig TERM "$BUILD/src/sorvane" "$@" >"$log" 2>&1 &
   app=$!
   pids+=("$app")
 }
@@ -206,6 +209,159 @@ Reconnect Camera"
     [ "$got" = "$size" ] || fail "liveview-$size-$lang: window is $got"
   done
   xdotool windowsize "$(window_of "$app")" 360 640
+  mode_scenes "$lang" "$log"
+  panel_scenes "$lang"
+}
+
+# Every mode of the mode list but the reconnect row, chosen by a tap on its row (found by
+# name on the accessibility bus) in a 360x640 window: a screenshot of its screen in
+# portrait and in landscape, and every control of it named.
+mode_scenes() {
+  local lang=$1 log=$2 list=Shooting\ modes reconnect="Reconnect Camera" mode_button=Mode
+  if [ "$lang" = ja ]; then list=撮影モード reconnect=カメラに再接続 mode_button=モード; fi
+  local rows="$WORK/mode-rows-$lang.txt" count i x y label shot
+  xdotool windowsize "$(window_of "$app")" 360 640
+  sleep 0.5
+  tap 32 576
+  sleep 0.8
+  /usr/bin/python3 "$(dirname "$0")/list-rows.py" "Sorvane" "$list" >"$rows" \
+    || { fail "modes-$lang: no rows in the mode list"; return; }
+  xdotool key --window "$(window_of "$app")" Escape
+  count=$(wc -l <"$rows")
+  [ "$count" -ge 9 ] || fail "modes-$lang: only $count rows in the mode list"
+  for i in $(seq 1 "$count"); do
+    IFS=$'\t' read -r x y label < <(sed -n "${i}p" "$rows")
+    [ "$label" = "$reconnect" ] && continue
+    xdotool windowsize "$(window_of "$app")" 360 640
+    sleep 0.5
+    tap 32 576
+    sleep 0.8
+    xdotool mousemove "$x" "$y" sleep 0.05 click 1
+    sleep 1.5
+    for size in 360x640 640x360; do
+      xdotool windowsize "$(window_of "$app")" "${size%x*}" "${size#*x}"
+      shot="mode-$i-$size-$lang"
+      shoot "$OUT/$shot.png" 1.2
+      echo "$shot: $label"
+      accessible_names "$shot" "$mode_button"
+    done
+  done
+  xdotool windowsize "$(window_of "$app")" 360 640
+}
+
+# Taps the button named `name` (a trailing "*": whose name begins so), found on the
+# accessibility bus; false when there is none.
+press() {
+  local at
+  at=$(/usr/bin/python3 "$(dirname "$0")/control-at.py" "Sorvane" "$1") || return 1
+  xdotool mousemove "${at%%$'\t'*}" "${at#*$'\t'}" sleep 0.05 click 1
+}
+
+# The mode of the row named `label` of the mode list (rows found by mode_scenes).
+choose_row() {
+  local lang=$1 label=$2 x y name
+  xdotool windowsize "$(window_of "$app")" 360 640
+  sleep 0.5
+  tap 32 576
+  sleep 0.8
+  while IFS=$'\t' read -r x y name; do
+    [ "$name" = "$label" ] && { xdotool mousemove "$x" "$y" sleep 0.05 click 1; sleep 1.2; return 0; }
+  done <"$WORK/mode-rows-$lang.txt"
+  return 1
+}
+
+# The mode list is not open (its rows are not on the accessibility bus).
+mode_list_closed() {
+  ! /usr/bin/python3 "$(dirname "$0")/list-rows.py" "Sorvane" "$1" >/dev/null 2>&1
+}
+
+# The panels of the interval and motion detector modes: open, screenshot, every control
+# named; a tap on the root view's grid and mode buttons beside them presses neither.
+panel_scenes() {
+  local lang=$1
+  local interval="Interval Timer" caption=Interval motion="Motion Detector" list="Shooting modes"
+  local sensitivity=Sensitivity threshold=Threshold
+  if [ "$lang" = ja ]; then
+    interval=インターバル撮影 caption=撮影間隔 motion=動体検知撮影 list=撮影モード
+    sensitivity=感度 threshold=しきい値
+  fi
+  if choose_row "$lang" "$interval" && press "$caption *"; then
+    sleep 0.8
+    shoot "$OUT/interval-picker-$lang.png" 0.2
+    accessible_names "interval-picker-$lang" "OK"
+    tap 36 104
+    tap 32 576
+    sleep 0.8
+    mode_list_closed "$list" || fail "interval-picker-$lang: a tap beside the picker opened the mode list"
+    press "OK" || fail "interval-picker-$lang: a tap beside the picker closed it"
+    sleep 0.5
+    ! press "OK" || fail "interval-picker-$lang: OK did not close the picker"
+  else
+    fail "interval-picker-$lang: no interval picker"
+  fi
+  if choose_row "$lang" "$motion" && press "$sensitivity"; then
+    sleep 0.8
+    shoot "$OUT/motion-sensitivity-$lang.png" 0.2
+    accessible_names "motion-sensitivity-$lang" "$sensitivity"
+    # A tap on the mode button closes the panel, and the mode list stays shut.
+    tap 32 576
+    sleep 0.8
+    mode_list_closed "$list" || fail "motion-sensitivity-$lang: the closing tap opened the mode list"
+    for size in 360x640 640x360; do
+      xdotool windowsize "$(window_of "$app")" "${size%x*}" "${size#*x}"
+      sleep 0.8
+      if press "$threshold"; then
+        shoot "$OUT/motion-threshold-$size-$lang.png" 1
+        accessible_names "motion-threshold-$size-$lang" "$threshold OK"
+        press "$threshold OK" || fail "motion-threshold-$size-$lang: no OK"
+        sleep 0.5
+      else
+        fail "motion-threshold-$size-$lang: no threshold button"
+      fi
+    done
+  else
+    fail "motion-sensitivity-$lang: no sensitivity panel"
+  fi
+  bracketing_message "$lang"
+  xdotool windowsize "$(window_of "$app")" 360 640
+}
+
+# The camera leaves Program Auto (through the normal mode's exposure list): the
+# bracketing mode shows its message; its button puts the camera back, and it goes.
+bracketing_message() {
+  local lang=$1 normal=Normal exp=Exp. programAuto="Program Auto" bracketing=Bracketing
+  local auto="Switch to Program Auto" at gone=""
+  if [ "$lang" = ja ]; then
+    normal=ノーマル exp=露出 programAuto=プログラムオート bracketing=ブラケット撮影 auto=プログラムオートにする
+  fi
+  if ! choose_row "$lang" "$normal" || ! press "$exp"; then
+    fail "bracketing-message-$lang: no exposure list"
+    return
+  fi
+  sleep 0.8
+  /usr/bin/python3 "$(dirname "$0")/list-rows.py" "Sorvane" "$exp" >"$WORK/exp-rows-$lang.txt"
+  # Any exposure mode in view but Program Auto.
+  at=$(awk -F'\t' -v l="$programAuto" '$3 != l { print $1 " " $2; exit }' "$WORK/exp-rows-$lang.txt")
+  if [ -z "$at" ]; then
+    fail "bracketing-message-$lang: no other exposure mode in view"
+    xdotool key --window "$(window_of "$app")" Escape
+    return
+  fi
+  xdotool mousemove ${at% *} ${at#* } sleep 0.05 click 1
+  sleep 2
+  choose_row "$lang" "$bracketing" || { fail "bracketing-message-$lang: no bracketing row"; return; }
+  for size in 360x640 640x360; do
+    xdotool windowsize "$(window_of "$app")" "${size%x*}" "${size#*x}"
+    shoot "$OUT/bracketing-message-$size-$lang.png" 1.2
+    accessible_names "bracketing-message-$size-$lang" "$auto"
+  done
+  press "$auto" || fail "bracketing-message-$lang: no \"$auto\" button"
+  for _ in $(seq 10); do
+    sleep 0.5
+    /usr/bin/python3 "$(dirname "$0")/control-at.py" "Sorvane" "$auto" >/dev/null \
+      || { gone=1; break; }
+  done
+  [ -n "$gone" ] || fail "bracketing-message-$lang: the message stayed in Program Auto"
 }
 
 for lang in en ja; do
@@ -236,7 +392,10 @@ for lang in en ja; do
   pids+=("$sim")
   wait_for_line "$WORK/sim-$lang.log" 'dd.xml' 10 || fail "simulator did not start"
   log="$WORK/app-$lang-camera.log"
-  start_app "$lang" "$log"
+  # The test pattern stands in for the phone's camera, so the capture modes are listed;
+  # no camera application is found, so the hand-over shows its failure.
+  mkdir -p "$WORK/no-programs"
+  PATH="$WORK/no-programs" start_app "$lang" "$log" --test-camera
   if wait_for_line "$log" 'RootView.onLiveViewStatus "OK"' 30; then
     shoot "$OUT/liveview-$lang.png"
     awk -v b="$(middle_brightness "$OUT/liveview-$lang.png")" 'BEGIN { exit !(b > 0.08) }' \

@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import Sorvane
+
+// A mode's setting panel over the whole window. While it is open it takes every tap, so
+// nothing beneath it is pressed: neither the mode's controls nor the root view's rotate,
+// grid and mode buttons. `shown` comes from the panel's controller. A panel that may be
+// dismissed closes on a tap outside it and on Escape / Back, and says so by `dismissed`;
+// one that waits for its confirm button only swallows those.
+Popup {
+    id: panel
+
+    property bool shown: false
+    property bool dismissable: false
+    property color dimColor: "#99000000"
+    property string accessibleName: ""
+
+    signal dismissed()
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    padding: 12
+    closePolicy: dismissable ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
+
+    onShownChanged: shown ? open() : close()
+    Component.onCompleted: if (shown) open()
+    // Closed by the user (a tap outside, Escape): the controller hides it in turn.
+    onClosed: if (shown) dismissed()
+
+    Overlay.modal: Rectangle { color: panel.dimColor }
+
+    background: Rectangle {
+        radius: 8
+        color: "#111111"
+        border.color: "#33b5e5"
+        border.width: 2
+        Accessible.role: Accessible.Dialog
+        Accessible.name: panel.accessibleName
+    }
+}
