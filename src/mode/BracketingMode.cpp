@@ -331,12 +331,8 @@ void BracketingMode::resize(qreal width, qreal height)
 {
     if (width <= 0 || height <= 0)
         return;
-    const QString state
-        = QLatin1String(width < height ? NormalMode::PORTRAIT : NormalMode::LANDSCAPE);
-    if (m_viewState != state) {
-        m_viewState = state;
+    if (ViewState::update(m_viewState, width, height))
         Q_EMIT viewStateChanged();
-    }
     m_bracketingTypeButton->resize(width, height);
     for (PickerButton *picker :
          std::initializer_list<PickerButton *> {m_evButton, m_isoButton, m_wbButton})

@@ -368,11 +368,6 @@ void IntervalMode::setStatus(bool visible, const QString &intervalLabel, const Q
 
 void IntervalMode::resize(qreal width, qreal height)
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const QString state = QLatin1String(width < height ? PORTRAIT : LANDSCAPE);
-    if (m_viewState == state)
-        return;
-    m_viewState = state;
-    Q_EMIT viewStateChanged();
+    if (ViewState::update(m_viewState, width, height))
+        Q_EMIT viewStateChanged();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ViewState.h"
 #include "component/IntervalTime.h"
 
 #include <QElapsedTimer>
@@ -57,8 +58,8 @@ class IntervalMode : public QObject
     Q_PROPERTY(QString shootSuccessCountCaption READ shootSuccessCountCaption CONSTANT)
     Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
 public:
-    static constexpr const char *PORTRAIT = "portrait";
-    static constexpr const char *LANDSCAPE = "landscape";
+    static constexpr const char *PORTRAIT = ViewState::PORTRAIT;
+    static constexpr const char *LANDSCAPE = ViewState::LANDSCAPE;
     static constexpr int WAIT_IDLE_TIME = 500;
     static constexpr int SHOOT_RETRY_DELAY_TIME = 3500;
     static constexpr int COMPLETION_CHECK_TIME = 1000;

@@ -432,13 +432,8 @@ void MotionDetectorMode::onMotionLevelThresholdSelected(int threshold)
 
 void MotionDetectorMode::resize(qreal width, qreal height)
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const QString state = QLatin1String(width < height ? PORTRAIT : LANDSCAPE);
-    if (m_viewState == state)
-        return;
-    m_viewState = state;
-    Q_EMIT viewStateChanged();
+    if (ViewState::update(m_viewState, width, height))
+        Q_EMIT viewStateChanged();
 }
 
 void MotionDetectorMode::setMotionLabel(int level)

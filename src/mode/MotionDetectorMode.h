@@ -1,4 +1,5 @@
 #pragma once
+#include "ViewState.h"
 #include "cameraremoteapi/example/LiveView.h"
 
 #include <QImage>
@@ -68,8 +69,8 @@ public:
     static constexpr int MAX_MOTION_LEVEL = 9999;
     // A camera that refuses the still mode at once is not asked more often than this.
     static constexpr int SHOOT_MODE_RETRY_FLOOR = 200;
-    static constexpr const char *PORTRAIT = "portrait";
-    static constexpr const char *LANDSCAPE = "landscape";
+    static constexpr const char *PORTRAIT = ViewState::PORTRAIT;
+    static constexpr const char *LANDSCAPE = ViewState::LANDSCAPE;
 
     MotionDetectorMode(SorvaneAndroid *app, QObject *parent = nullptr);
     ~MotionDetectorMode() override;

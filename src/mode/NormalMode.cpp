@@ -198,11 +198,8 @@ void NormalMode::resize(qreal width, qreal height)
     // A screen still being laid out reports one side at a time; only whole sizes count.
     if (width <= 0 || height <= 0)
         return;
-    const QString state = QLatin1String(width < height ? PORTRAIT : LANDSCAPE);
-    if (m_viewState != state) {
-        m_viewState = state;
+    if (ViewState::update(m_viewState, width, height))
         Q_EMIT viewStateChanged();
-    }
     for (PickerButton *picker : std::initializer_list<PickerButton *> {
              m_exposureModeButton, m_evButton, m_isoButton, m_wbButton})
         picker->resize(width, height);

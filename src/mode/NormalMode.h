@@ -1,4 +1,5 @@
 #pragma once
+#include "ViewState.h"
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -51,8 +52,8 @@ class NormalMode : public QObject
     // Names of the upper-right labels in their order; the mode label moves with the view.
     Q_PROPERTY(QStringList upperRightLabelOrder READ upperRightLabelOrder NOTIFY viewStateChanged)
 public:
-    static constexpr const char *PORTRAIT = "portrait";
-    static constexpr const char *LANDSCAPE = "landscape";
+    static constexpr const char *PORTRAIT = ViewState::PORTRAIT;
+    static constexpr const char *LANDSCAPE = ViewState::LANDSCAPE;
 
     NormalMode(SorvaneAndroid *app, QObject *parent = nullptr);
 

@@ -316,11 +316,6 @@ void SmartWatchMode::selectOutput(const QString &modelName)
 
 void SmartWatchMode::resize(qreal width, qreal height)
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const QString state = QLatin1String(width < height ? PORTRAIT : LANDSCAPE);
-    if (m_viewState != state) {
-        m_viewState = state;
+    if (ViewState::update(m_viewState, width, height))
         Q_EMIT viewStateChanged();
-    }
 }

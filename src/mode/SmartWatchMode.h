@@ -1,4 +1,5 @@
 #pragma once
+#include "ViewState.h"
 #include "event/SmartWatchEvent.h"
 
 #include <QImage>
@@ -48,8 +49,8 @@ class SmartWatchMode : public QObject
         QString smartWatchModelName READ smartWatchModelName NOTIFY smartWatchModelNameChanged)
     Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
 public:
-    static constexpr const char *PORTRAIT = "portrait";
-    static constexpr const char *LANDSCAPE = "landscape";
+    static constexpr const char *PORTRAIT = ViewState::PORTRAIT;
+    static constexpr const char *LANDSCAPE = ViewState::LANDSCAPE;
     static constexpr const char *SEND_BITMAP = "com.velinhart.zevu.SorvaneAndroid.SEND_BITMAP";
     static constexpr int BROADCAST_INTERVAL = 300;
     static constexpr int SHOW_SUCCESS_OR_FAIL_LABEL_ON_SW_FRAME_COUNT = 3;

@@ -13,30 +13,8 @@ export QT_LOGGING_RULES="sorvane.view.debug=true;sorvane.mode.debug=true;sorvane
 WORK="$OUT/logs"
 rm -rf "$WORK"
 mkdir -p "$WORK"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
-SETPRIV=$(command -v setpriv)
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-wait_for_line() {
-  local file=$1 pattern=$2 seconds=$3
-  for _ in $(seq $((seconds * 10))); do
-    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-count_colour() {
-  convert "$1" -fuzz 3% -fill '#ff00ff' -opaque "$2" -fill black +opaque '#ff00ff' \
-    -fill white -opaque '#ff00ff' -format '%[fx:round(mean*w*h)]' info:
-}
+# shellcheck source=scene-lib.sh
+source "$(dirname "$0")/scene-lib.sh"
 
 # The window's part of the screen (it sits at the origin, portrait or landscape).
 shoot() {
@@ -170,11 +148,4 @@ for lang in en ja; do
   wait "$app" 2>/dev/null || true
 done
 
-if grep -l -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$WORK"/*.log 2>/dev/null; then
-  fail "a sanitizer reported an error (logs above)"
-fi
-if [ "$failures" -gt 0 ]; then
-  for f in "$WORK"/*.log; do echo "== $f"; tail -20 "$f"; done
-  exit 1
-fi
-echo "all capture scenes passed"
+finish_scenes "all capture scenes passed"

@@ -14,15 +14,8 @@ export QT_LOGGING_RULES="sorvane.view.debug=true"
 WORK="$OUT/../gui-logs"
 rm -rf "$WORK"
 mkdir -p "$WORK"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
-failures=0
-SETPRIV=$(command -v setpriv)
+# shellcheck source=scene-lib.sh
+source "$(dirname "$0")/scene-lib.sh"
 
 # A session bus on a path socket (abstract sockets do not cross into the namespace) and
 # the accessibility bus on it, so the scenes can read the window as a screen reader does.
@@ -33,24 +26,6 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
 pids+=("$!")
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Waits until `file` has a line matching `pattern`, up to `seconds`.
-wait_for_line() {
-  local file=$1 pattern=$2 seconds=$3
-  for _ in $(seq $((seconds * 10))); do
-    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Pixels of `image` within 3 % of `colour` (text edges carry colour fringes nearby).
-count_colour() {
-  convert "$1" -fuzz 3% -fill '#ff00ff' -opaque "$2" -fill black +opaque '#ff00ff' \
-    -fill white -opaque '#ff00ff' -format '%[fx:round(mean*w*h)]' info:
-}
 
 # Mean brightness (0..1) of the window's middle, where the live view picture sits.
 middle_brightness() {
@@ -416,13 +391,4 @@ for scene in connecting notfound; do
   fi
 done
 
-# A sanitizer build reports through the programs' output, not their exit codes here.
-if grep -l -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$WORK"/*.log 2>/dev/null; then
-  fail "a sanitizer reported an error (logs above)"
-fi
-
-if [ "$failures" -gt 0 ]; then
-  for f in "$WORK"/*.log; do echo "== $f"; tail -20 "$f"; done
-  exit 1
-fi
-echo "all scenes passed"
+finish_scenes "all scenes passed"

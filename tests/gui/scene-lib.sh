@@ -1,0 +1,43 @@
+# Shared by the scene scripts (sourced after they set WORK, their log folder): the
+# processes they start, failures, waiting for a log line, colour counts, and the end.
+
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+failures=0
+SETPRIV=$(command -v setpriv)
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Waits until `file` has a line matching `pattern`, up to `seconds`.
+wait_for_line() {
+  local file=$1 pattern=$2 seconds=$3
+  for _ in $(seq $((seconds * 10))); do
+    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Pixels of `image` within 3 % of `colour` (text edges carry colour fringes nearby).
+count_colour() {
+  convert "$1" -fuzz 3% -fill '#ff00ff' -opaque "$2" -fill black +opaque '#ff00ff' \
+    -fill white -opaque '#ff00ff' -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The end of a scene script: a sanitizer build reports through the programs' output,
+# not their exit codes; on any failure the logs' last lines are shown.
+finish_scenes() {
+  if grep -l -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$WORK"/*.log 2>/dev/null; then
+    fail "a sanitizer reported an error (logs above)"
+  fi
+  if [ "$failures" -gt 0 ]; then
+    for f in "$WORK"/*.log; do echo "== $f"; tail -20 "$f"; done
+    exit 1
+  fi
+  echo "$1"
+}
