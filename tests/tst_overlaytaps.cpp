@@ -63,6 +63,12 @@ QQuickItem *findNamed(QQuickItem *item, const QString &objectName)
     return nullptr;
 }
 
+bool popupOpened(const QQuickItem *popupItem)
+{
+    const QObject *popup = popupItem->parent();
+    return popup && popup->property("opened").toBool();
+}
+
 QPoint centre(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -222,6 +228,8 @@ void TestOverlayTaps::tapOutsidePressesNothing()
         QVERIFY2(face, qPrintable(opener));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre(face));
         QTRY_VERIFY_WITH_TIMEOUT(!openPanels().isEmpty(), 2000);
+        // Measured only once its enter transition is over; until then it is smaller.
+        QTRY_VERIFY_WITH_TIMEOUT(popupOpened(openPanels().constLast()), 2000);
     };
     open();
     if (QTest::currentTestFailed())
@@ -258,7 +266,8 @@ void TestOverlayTaps::tapOutsidePressesNothing()
             QVERIFY2(!openPanels().isEmpty(), qPrintable("closed by a tap on " + names.at(i)));
         }
     }
-    QVERIFY(tapped >= 3);
+    // The threshold panel leaves only two buttons outside it in a small portrait window.
+    QVERIFY(tapped >= 2);
 
     QTest::keyClick(m_window.get(), Qt::Key_Escape);
     QTest::qWait(50);
