@@ -1,6 +1,7 @@
 // The live view's decode of one picture against the floor: libjpeg-turbo decoding the
 // same JPEG straight into one reused 32-bit buffer, at full size and at half size (what
-// a display that draws the picture at 320 x 240 or less decodes).
+// a display that draws the picture at 320 x 240 or less decodes). The portrait case
+// (decoded at full size, scaled to 360 x 270) is shown against the full-size floor.
 #include "CameraSimulator.h"
 #include "cameraremoteapi/LiveViewDisplay.h"
 
@@ -84,22 +85,34 @@ void BM_LiveViewDecode(benchmark::State &state)
 }
 BENCHMARK(BM_LiveViewDecode);
 
-// As the display decodes for a 320 x 480 portrait display (the picture drawn 320 x 240,
-// decoded at 1/2), into the picture it decoded last time.
-void BM_LiveViewDecodeDrawn(benchmark::State &state)
+// As the display decodes for a portrait `display`, into the picture it
+// decoded last time; the picture comes out at `drawn`.
+void decodeForDisplay(benchmark::State &state, QSizeF display, QSize drawn)
 {
     const QByteArray &jpeg = frameJpeg();
     const std::atomic<bool> cancelled {false};
     QImage picture;
     for (auto _ : state) {
-        picture = LiveViewDisplay::decodeJpeg(jpeg, QSizeF(320, 480), false, std::move(picture),
-                                              cancelled);
-        if (picture.size() != QSize(320, 240))
-            state.SkipWithError("not decoded at 1/2");
+        picture = LiveViewDisplay::decodeJpeg(jpeg, display, false, std::move(picture), cancelled);
+        if (picture.size() != drawn)
+            state.SkipWithError("not at the drawn size");
         benchmark::DoNotOptimize(picture.constBits());
     }
 }
+
+// 320 x 480: the picture drawn 320 x 240, decoded at 1/2.
+void BM_LiveViewDecodeDrawn(benchmark::State &state)
+{
+    decodeForDisplay(state, QSizeF(320, 480), QSize(320, 240));
+}
 BENCHMARK(BM_LiveViewDecodeDrawn);
+
+// 360 x 640: decoded at full size, scaled as the rows come to the 360 x 270 it is drawn at.
+void BM_LiveViewDecodePortrait(benchmark::State &state)
+{
+    decodeForDisplay(state, QSizeF(360, 640), QSize(360, 270));
+}
+BENCHMARK(BM_LiveViewDecodePortrait);
 
 } // namespace
 

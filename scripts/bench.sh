@@ -87,6 +87,12 @@ row("live view decode, full size 640x480", find(decode, "BM_LiveViewDecode") / 1
 drawn = find(decode, "BM_LiveViewDecodeDrawn")
 if drawn is not None:
     row("live view decode, half size (drawn 320x240)", drawn / 1e3, floor_drawn / 1e3, 1.1, "us")
+portrait = find(decode, "BM_LiveViewDecodePortrait")
+if portrait is not None:
+    # Decoding and scaling to the drawn size, against decoding alone (information: the
+    # screen no longer filters the picture at every frame instead).
+    row("live view decode + scale to 360x270", portrait / 1e3, floor_full / 1e3, None, "us",
+        "(information)", "-")
 
 lv = []
 for path in sorted(glob.glob(os.path.join(out, "liveview.*.txt"))):

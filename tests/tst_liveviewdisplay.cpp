@@ -2,6 +2,7 @@
 #include "ScriptedHttpServer.h"
 #include "cameraremoteapi/DeviceUtil.h"
 #include "cameraremoteapi/LiveViewDisplay.h"
+#include "cameraremoteapi/LiveViewJpeg.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void decodeJpeg_data();
     void decodeJpeg();
     void decodeReusesUnsharedPicture();
+    void scaledPicture_data();
+    void scaledPicture();
     void stalledStreamRestartsFromFirstByte_data();
     void stalledStreamRestartsFromFirstByte();
     void streamWithoutFirstDataRestarts();
@@ -401,15 +404,18 @@ void TestLiveViewDisplay::decodeJpeg_data()
     QTest::addColumn<bool>("cover");
 
     QTest::newRow("live view picture") << jpeg << false << QSize(64, 48) << QSizeF() << false;
-    // Scaled in the DCT by halvings, never below the size it is drawn at.
+    // Out at the size it is drawn at (scaled in the DCT by halvings, the rest of the way
+    // by the decoder's own pass), never enlarged.
     QTest::newRow("drawn at half") << jpeg << false << QSize(32, 24) << QSizeF(32, 96) << false;
     QTest::newRow("drawn at a quarter")
         << jpeg << false << QSize(16, 12) << QSizeF(16, 12) << false;
     QTest::newRow("drawn a little above half")
-        << jpeg << false << QSize(64, 48) << QSizeF(40, 30) << false;
+        << jpeg << false << QSize(40, 30) << QSizeF(40, 30) << false;
+    QTest::newRow("drawn at an odd width")
+        << jpeg << false << QSize(45, 34) << QSizeF(45, 200) << false;
     QTest::newRow("drawn larger") << jpeg << false << QSize(64, 48) << QSizeF(640, 480) << false;
     QTest::newRow("zoomed, covering a narrow area")
-        << jpeg << false << QSize(32, 24) << QSizeF(10, 20) << true;
+        << jpeg << false << QSize(27, 20) << QSizeF(10, 20) << true;
     QTest::newRow("zoomed, covering a tall area")
         << jpeg << false << QSize(64, 48) << QSizeF(20, 100) << true;
     QTest::newRow("not a picture")
@@ -448,7 +454,63 @@ void TestLiveViewDisplay::decodeJpeg()
         QCOMPARE(picture.format(), QImage::Format_RGB32);
         // The simulator's scene is not black: the rows were really written.
         QVERIFY(picture.pixel(size.width() / 2, size.height() / 2) != qRgb(0, 0, 0));
+        // What the screen would have drawn from the full picture: same place, same colours.
+        const QImage expected = LiveViewDisplay::decodeJpeg(bytes, flag)
+                                    .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        qint64 difference = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = picture.pixel(x, y), b = expected.pixel(x, y);
+                difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b))
+                    + qAbs(qBlue(a) - qBlue(b));
+            }
+        }
+        const double perChannel = double(difference) / (3.0 * size.width() * size.height());
+        QVERIFY2(perChannel < 4, qPrintable(QString::number(perChannel)));
     }
+}
+
+void TestLiveViewDisplay::scaledPicture_data()
+{
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::newRow("1x1 stays") << QSize(1, 1) << QSize(1, 1);
+    QTest::newRow("a row to one pixel") << QSize(5, 1) << QSize(1, 1);
+    QTest::newRow("a column to one pixel") << QSize(1, 6) << QSize(1, 1);
+    QTest::newRow("odd sizes") << QSize(9, 7) << QSize(5, 3);
+    QTest::newRow("live view to portrait") << QSize(640, 480) << QSize(360, 270);
+}
+
+// One colour stays exactly that colour; the left and right halves keep their sides.
+void TestLiveViewDisplay::scaledPicture()
+{
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    QImage plain(from, QImage::Format_RGB32);
+    plain.fill(qRgb(10, 200, 77));
+    const QImage out = LiveViewJpeg::scaled(plain, to);
+    QCOMPARE(out.size(), to);
+    QCOMPARE(out.format(), QImage::Format_RGB32);
+    for (int y = 0; y < to.height(); ++y) {
+        for (int x = 0; x < to.width(); ++x)
+            QCOMPARE(out.pixel(x, y), qRgb(10, 200, 77));
+    }
+    if (from.width() < 4 || to.width() < 2)
+        return;
+    QImage halves = plain;
+    for (int y = 0; y < from.height(); ++y) {
+        for (int x = from.width() / 2; x < from.width(); ++x)
+            halves.setPixel(x, y, qRgb(0, 0, 255));
+    }
+    const QImage split = LiveViewJpeg::scaled(halves, to);
+    for (int y = 0; y < to.height(); ++y) {
+        QCOMPARE(split.pixel(0, y), qRgb(10, 200, 77));
+        QCOMPARE(split.pixel(to.width() - 1, y), qRgb(0, 0, 255));
+    }
+    // Written into a picture that may be reused, not into one held elsewhere.
+    QImage reuse(to, QImage::Format_RGB32);
+    const uchar *bits = reuse.constBits();
+    QCOMPARE(LiveViewJpeg::scaled(halves, to, std::move(reuse)).constBits(), bits);
 }
 
 void TestLiveViewDisplay::decodeReusesUnsharedPicture()

@@ -390,8 +390,11 @@ void LiveViewDisplay::resourceLayer(int index, const QByteArray &bytes)
 {
     Layer &layer = m_layers[index];
     const quint64 generation = ++m_layerGeneration[index];
-    // Kept to be decoded over; the screen may still hold a copy, then it is not reused.
-    m_spare[index] = std::exchange(layer.picture, QImage());
+    // The picture dropped a tick ago has left the screen by now (the one dropped here
+    // is still on it until the next frame): that one is decoded over, if nothing else
+    // holds it.
+    QImage reuse = std::exchange(m_recycled[0], std::move(m_recycled[1]));
+    m_recycled[1] = std::exchange(layer.picture, QImage());
     // The layer's own buffer is reused unless a decode still reads the old bytes.
     if (!layer.source.isDetached())
         layer.source = QByteArray();
@@ -404,7 +407,7 @@ void LiveViewDisplay::resourceLayer(int index, const QByteArray &bytes)
                    layer.source,
                    m_size * m_devicePixelRatio,
                    m_scaleMode == ScaleMode::Zoom,
-                   std::exchange(m_spare[index], QImage())};
+                   std::move(reuse)};
     if (m_runningDecode)
         m_waitingDecode = std::move(job); // an older waiting picture is stale now
     else

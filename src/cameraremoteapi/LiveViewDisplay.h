@@ -201,8 +201,9 @@ private:
     std::array<int, 3> m_order {0, 1, 2}; // bottom to top
     QThreadPool m_decoder;
     Decoder m_decode; // empty: decodeJpeg at the drawn size
-    // Each layer's last picture, given back to the decoder to be written over.
-    std::array<QImage, 3> m_spare;
+    // The pictures the last two layers given new bytes dropped, oldest first: given back
+    // to the decoder to be written over.
+    std::array<QImage, 2> m_recycled;
     // Set while a decode runs; the flag it checks, so that it can be told to stop.
     std::shared_ptr<std::atomic<bool>> m_runningDecode;
     std::optional<DecodeJob> m_waitingDecode;

@@ -6,16 +6,22 @@
 
 // Decodes a live view JPEG with libjpeg-turbo straight into a 32-bit RGB picture. Given
 // the `area` (device pixels) the picture is drawn into, fitted inside it or, with
-// `cover`, covering it, the decoder scales in the DCT to the smallest of 1/8, 1/4, 1/2 of
-// the full size that is still as large as the picture is drawn: a fraction of a full decode, and
-// far less to scale each frame. `reuse` is written into when it is not shared and has the
-// output size, so a layer keeps one picture buffer from frame to frame. A picture with
-// more than `maxPixels` pixels, a corrupt one, or one whose `cancelled` flag is raised
-// midway gives a null picture.
+// `cover`, covering it, the picture comes out at the size it is drawn (`drawnSize`): the
+// decoder scales in the DCT to the smallest of 1/8, 1/4, 1/2 of the full size that is
+// still as large, a fraction of a full decode, and a bilinear pass does the rest, once,
+// instead of the screen filtering the picture at every frame. `reuse` is written into
+// when it is not shared and has the output size, so a layer keeps one picture buffer from
+// frame to frame. A picture with more than `maxPixels` pixels, a corrupt one, or one
+// whose `cancelled` flag is raised midway gives a null picture.
 namespace LiveViewJpeg {
 QImage decode(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse, qint64 maxPixels,
               const std::atomic<bool> &cancelled);
 // The eighths (1, 2, 4 or 8) the decoder uses for a picture of `full` drawn into `area`; 8 (full
 // size) when the area is empty or larger.
 int scaleEighths(QSize full, QSizeF area, bool cover);
+// The size a picture of `full` pixels is drawn at in `area`, in whole pixels; never larger
+// than `full` (a picture is not enlarged before it is drawn).
+QSize drawnSize(QSize full, QSizeF area, bool cover);
+// `source` (32-bit RGB) at `size`, bilinear, into `reuse` when it may be written over.
+QImage scaled(const QImage &source, QSize size, QImage reuse = QImage());
 } // namespace LiveViewJpeg

@@ -95,7 +95,12 @@ QSGNode *LiveViewDisplayItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeD
 
     const int visible = m_display->visibleLayer();
     const QImage picture = visible >= 0 ? m_display->layer(visible).picture : QImage();
-    const QRectF drawn = m_display->pictureRect(picture.size());
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    QRectF drawn = m_display->pictureRect(picture.size());
+    // On whole device pixels: a picture that comes at the size it is drawn is then copied
+    // to the screen as it is, not filtered (nor blurred by half a pixel).
+    drawn.moveTopLeft(
+        QPointF(std::round(drawn.x() * ratio) / ratio, std::round(drawn.y() * ratio) / ratio));
     const QRectF target = drawn.intersected(bounds);
     if (!target.isEmpty()) {
         if (node->pictureKey != picture.cacheKey()) {
@@ -115,7 +120,6 @@ QSGNode *LiveViewDisplayItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeD
 
     const LiveViewDisplay::Grid &grid = m_display->grid();
     const std::array<QLineF, 4> lines {grid.hLine1, grid.hLine2, grid.vLine1, grid.vLine2};
-    const qreal ratio = window()->effectiveDevicePixelRatio();
     for (int i = 0; i < 4; ++i) {
         node->lines[i]->setRect(m_display->gridON() ? lineRect(lines[i], ratio).intersected(bounds)
                                                     : QRectF());
