@@ -82,7 +82,26 @@ public:
         const auto *b = reinterpret_cast<const uchar *>(bottom);
         auto *mixed = reinterpret_cast<uchar *>(m_mixed.data());
         const size_t bytes = m_mixed.size() * 4;
-        for (size_t i = 0; i < bytes; ++i)
+        size_t i = 0;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wa = _mm_set1_epi16(short(256 - w));
+        const __m128i wb = _mm_set1_epi16(short(w));
+        for (; i + 16 <= bytes; i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+            const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+            const __m128i low
+                = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), wa),
+                                               _mm_mullo_epi16(_mm_unpacklo_epi8(z, zero), wb)),
+                                 8);
+            const __m128i high
+                = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), wa),
+                                               _mm_mullo_epi16(_mm_unpackhi_epi8(z, zero), wb)),
+                                 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(mixed + i), _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; i < bytes; ++i)
             mixed[i] = uchar((a[i] * (256 - w) + b[i] * w) >> 8);
         across(m_mixed.data(), out);
     }
