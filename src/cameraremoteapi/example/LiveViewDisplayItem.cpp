@@ -55,6 +55,14 @@ QRectF lineRect(const QLineF &line, qreal devicePixelRatio)
     return {snap(line.x1()), line.y1(), width, line.dy()};
 }
 
+// The software renderer repaints a node whose rect is set, even to the same rect: the
+// whole display, around the picture too, at every new picture.
+template<typename Node> void setRect(Node *node, const QRectF &rect)
+{
+    if (node->rect() != rect)
+        node->setRect(rect);
+}
+
 } // namespace
 
 LiveViewDisplayItem::LiveViewDisplayItem(LiveViewDisplay *display, QQuickItem *parent)
@@ -91,7 +99,7 @@ QSGNode *LiveViewDisplayItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeD
     if (!node)
         node = new DisplayNode(window());
     const QRectF bounds = boundingRect();
-    node->background->setRect(bounds);
+    setRect(node->background, bounds);
 
     const int visible = m_display->visibleLayer();
     const QImage picture = visible >= 0 ? m_display->layer(visible).picture : QImage();
@@ -112,17 +120,18 @@ QSGNode *LiveViewDisplayItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeD
         // Only the part inside the display is drawn (zoom cuts the overflow off).
         const qreal sx = picture.width() / drawn.width();
         const qreal sy = picture.height() / drawn.height();
-        node->picture->setSourceRect(QRectF((target.x() - drawn.x()) * sx,
-                                            (target.y() - drawn.y()) * sy, target.width() * sx,
-                                            target.height() * sy));
+        const QRectF source((target.x() - drawn.x()) * sx, (target.y() - drawn.y()) * sy,
+                            target.width() * sx, target.height() * sy);
+        if (node->picture->sourceRect() != source)
+            node->picture->setSourceRect(source);
     }
-    node->picture->setRect(target);
+    setRect(node->picture, target);
 
     const LiveViewDisplay::Grid &grid = m_display->grid();
     const std::array<QLineF, 4> lines {grid.hLine1, grid.hLine2, grid.vLine1, grid.vLine2};
     for (int i = 0; i < 4; ++i) {
-        node->lines[i]->setRect(m_display->gridON() ? lineRect(lines[i], ratio).intersected(bounds)
-                                                    : QRectF());
+        setRect(node->lines[i],
+                m_display->gridON() ? lineRect(lines[i], ratio).intersected(bounds) : QRectF());
     }
     return node;
 }
