@@ -3,9 +3,15 @@
 // of the viewing process. The simulator runs in a child process, so its JPEG encoding
 // is not counted.
 //   liveview-measure [--seconds N] [--warmup-seconds W] [--burst-every-ms M] [--burst-count K]
+//   liveview-measure --decode-floor [--seconds N] [--warmup-seconds W]
+// --decode-floor: the floor of the live view's CPU, in the same conditions: this process
+// does nothing but decode the simulator's pictures, full size with libjpeg-turbo's own
+// API, ten a second on a worker that sleeps in between, as the display's worker does.
+// (A picture decoded now and then costs more CPU than one of a tight loop.)
 // Networked: run it inside scripts/netns.sh. The child is the same program with --serve.
 #include "CameraSimulator.h"
 #include "DescriptionDocument.h"
+#include "JpegFloor.h"
 #include "cameraremoteapi/Device.h"
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/example/LiveView.h"
@@ -17,6 +23,7 @@
 #include <QProcess>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
@@ -111,6 +118,39 @@ int serve(int burstEveryMs, int burstCount)
     return QCoreApplication::exec();
 }
 
+// Ten full-size decodes a second on one pooled worker, nothing else.
+int decodeFloor(int warmupSeconds, int seconds)
+{
+    QList<QByteArray> frames;
+    for (quint32 i = 0; i < 30; ++i)
+        frames.append(camsim::CameraSimulator::makeFrameJpeg(i, 0, QSize(640, 480), 70));
+    QThreadPool worker;
+    worker.setMaxThreadCount(1);
+    std::vector<unsigned char> pixels;
+    int next = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const QByteArray jpeg = frames.at(next++ % frames.size());
+        worker.start([&pixels, jpeg] { jpegfloor::decode(jpeg, 8, pixels); });
+    });
+    tick.start(100);
+    double cpuAtStart = 0;
+    QElapsedTimer clock;
+    QTimer::singleShot(warmupSeconds * 1000, [&] {
+        cpuAtStart = cpuSeconds();
+        clock.start();
+    });
+    QTimer::singleShot((warmupSeconds + seconds) * 1000, [&] {
+        tick.stop();
+        worker.waitForDone();
+        const double elapsed = clock.elapsed() / 1000.0;
+        QTextStream(stdout) << "decode_floor_cpu_ms_per_s "
+                            << (cpuSeconds() - cpuAtStart) * 1000 / elapsed << Qt::endl;
+        QCoreApplication::quit();
+    });
+    return QCoreApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -120,6 +160,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption serveOption(QStringLiteral("serve"));
+    const QCommandLineOption decodeFloorOption(QStringLiteral("decode-floor"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QString(), QStringLiteral("n"),
                                      QStringLiteral("20"));
     const QCommandLineOption warmup(QStringLiteral("warmup-seconds"), QString(),
@@ -128,8 +169,10 @@ int main(int argc, char *argv[])
                                         QStringLiteral("ms"), QStringLiteral("0"));
     const QCommandLineOption burstCount(QStringLiteral("burst-count"), QString(),
                                         QStringLiteral("n"), QStringLiteral("10"));
-    parser.addOptions({serveOption, seconds, warmup, burstEvery, burstCount});
+    parser.addOptions({serveOption, decodeFloorOption, seconds, warmup, burstEvery, burstCount});
     parser.process(app);
+    if (parser.isSet(decodeFloorOption))
+        return decodeFloor(parser.value(warmup).toInt(), parser.value(seconds).toInt());
     if (parser.isSet(serveOption))
         return serve(parser.value(burstEvery).toInt(), parser.value(burstCount).toInt());
 

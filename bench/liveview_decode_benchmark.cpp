@@ -3,13 +3,11 @@
 // a display that draws the picture at 320 x 240 or less decodes). The portrait case
 // (decoded at full size, scaled to 360 x 270) is shown against the full-size floor.
 #include "CameraSimulator.h"
+#include "JpegFloor.h"
 #include "cameraremoteapi/LiveViewDisplay.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <csetjmp>
-#include <cstdio>
-#include <jpeglib.h>
 #include <vector>
 
 namespace {
@@ -21,50 +19,12 @@ const QByteArray &frameJpeg()
     return jpeg;
 }
 
-struct ErrorManager
-{
-    jpeg_error_mgr pub;
-    jmp_buf jump;
-};
-
-// libjpeg-turbo's own API, nothing around it: BGRX rows into one buffer kept across calls.
-bool floorDecode(const QByteArray &jpeg, int scaleNum, std::vector<unsigned char> &pixels)
-{
-    jpeg_decompress_struct info {};
-    ErrorManager error {};
-    info.err = jpeg_std_error(&error.pub);
-    error.pub.error_exit = [](j_common_ptr c) {
-        std::longjmp(reinterpret_cast<ErrorManager *>(c->err)->jump, 1);
-    };
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()),
-                 static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRX;
-    info.scale_num = static_cast<unsigned>(scaleNum);
-    info.scale_denom = 8;
-    jpeg_start_decompress(&info);
-    const size_t stride = size_t(info.output_width) * 4;
-    pixels.resize(stride * info.output_height);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + stride * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
-
 void BM_JpegFloor(benchmark::State &state)
 {
     const QByteArray &jpeg = frameJpeg();
     std::vector<unsigned char> pixels;
     for (auto _ : state) {
-        if (!floorDecode(jpeg, int(state.range(0)), pixels))
+        if (!jpegfloor::decode(jpeg, int(state.range(0)), pixels))
             state.SkipWithError("not decoded");
         benchmark::DoNotOptimize(pixels.data());
     }

@@ -36,6 +36,9 @@ gbench bench_smartwatch_picture
 for i in $(seq 1 "$RUNS"); do
   echo "bench.sh: liveview-measure run $i" >&2
   scripts/netns.sh -- "$B/liveview-measure" --seconds "$LV_SECONDS" >"$OUT/liveview.$i.txt"
+  # Its floor right after, in the same conditions: ten decodes a second and nothing else.
+  "$B/liveview-measure" --decode-floor --seconds "$(( LV_SECONDS < 10 ? LV_SECONDS : 10 ))" \
+    >"$OUT/decode-floor.$i.txt"
 done
 echo "bench.sh: interval-measure" >&2
 scripts/netns.sh -- "$B/interval-measure" --interval-seconds 5 --shots "$INTERVAL_SHOTS" \
@@ -108,9 +111,22 @@ for path in sorted(glob.glob(os.path.join(out, "liveview.*.txt"))):
         lv.append(values)
 if lv:
     med = lambda key: statistics.median(v[key] for v in lv)
-    # The floor: libjpeg-turbo decoding the ten pictures a second the display shows.
-    row(f"live view CPU, ms per s ({len(lv)} runs, median)", med("cpu_ms_per_s"),
-        10 * floor_full / 1e6, 4, "ms/s")
+    # The floor: libjpeg-turbo decoding the ten pictures a second the display shows, at
+    # that pace (a worker that sleeps between pictures, as the display's does). A decode
+    # now and then costs more than one in a tight loop, so the tight loop's figure is
+    # shown beside it.
+    paced = []
+    for path in sorted(glob.glob(os.path.join(out, "decode-floor.*.txt"))):
+        for line in open(path):
+            parts = line.split()
+            if len(parts) == 2 and parts[0] == "decode_floor_cpu_ms_per_s":
+                paced.append(float(parts[1]))
+    cpu = med("cpu_ms_per_s")
+    if paced:
+        row(f"live view CPU, ms per s ({len(lv)} runs, median)", cpu,
+            statistics.median(paced), 4, "ms/s")
+    row("live view CPU against 10 tight-loop decodes", cpu, 10 * floor_full / 1e6, None,
+        "ms/s", "(information)", "-")
     # Designed age: two refresh ticks plus at most one tick waiting for the next tick.
     designed = 300.0
     p99 = med("age_ms_p99")
