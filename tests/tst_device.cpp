@@ -583,6 +583,10 @@ void TestDevice::pollAnswer_data()
     QTest::newRow("too many header lines")
         << ok + QByteArray("X-A: b\r\n").repeated(HttpExchange::MAX_HEADER_LINES + 1) << false
         << false;
+    QTest::newRow("too many informational answers")
+        << QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(HttpExchange::MAX_HEADER_LINES + 1)
+            + ok + length + json
+        << false << false;
     QTest::newRow("length beyond the limit") << ok
             + "Content-Length: " + QByteArray::number(ApiUrlLoader::MAX_ANSWER_BYTES + 1)
             + "\r\n\r\n" << false << false;

@@ -254,9 +254,9 @@ bool HttpExchange::takeLine(QByteArray *line)
     const void *found = std::memchr(from + m_lineSearched, '\n', size_t(left - m_lineSearched));
     const qsizetype end = found ? static_cast<const char *>(found) - from : -1;
     if (end < 0 || end > MAX_LINE_BYTES) {
+        m_lineSearched = left;
         if (end > MAX_LINE_BYTES || left > MAX_LINE_BYTES)
             fail(QStringLiteral("answer line beyond %1 bytes").arg(MAX_LINE_BYTES));
-        m_lineSearched = left;
         return false;
     }
     m_lineSearched = 0;
@@ -296,8 +296,8 @@ bool HttpExchange::parseHeader(const QByteArray &line)
         fail(QStringLiteral("more than %1 header lines").arg(MAX_HEADER_LINES));
         return false;
     }
-    if (m_step == Step::Trailer)
-        return true;
+    if (m_step != Step::Headers)
+        return true; // counted only
     const qsizetype colon = line.indexOf(':');
     const QByteArray name = line.left(colon).trimmed().toLower();
     const QByteArray value = line.mid(colon + 1).trimmed();
@@ -336,7 +336,9 @@ bool HttpExchange::advance()
                 return false;
             }
             m_status = code.toInt();
-            m_headerLines = 0;
+            // Informational answers count against the same header line limit.
+            if (m_status >= 100 && m_status < 200 && !parseHeader(QByteArray()))
+                return false;
             m_chunked = false;
             m_remaining = -1;
             m_step = Step::Headers;

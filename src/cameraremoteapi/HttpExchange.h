@@ -85,6 +85,7 @@ public:
 
 Q_SIGNALS:
     // Exactly one of the two, once, unless aborted. Any HTTP status: see status().
+    // A receiver that is done with the exchange deletes it later (deleteLater).
     void answered(const QByteArray &body);
     void failed(const QString &message);
 
