@@ -149,8 +149,15 @@ HttpExchange::HttpExchange(Method method, const QUrl &url, const QByteArray &bod
 {
     for (QTimer *timer : {&m_idleTimer, &m_deadlineTimer, &m_answerDeadlineTimer})
         timer->setSingleShot(true);
-    connect(&m_idleTimer, &QTimer::timeout, this,
-            [this] { fail(QStringLiteral("no answer within %1 ms").arg(m_idleTimeoutMs)); });
+    // Bytes only move the moment the idle time counts from; a timer that fires early
+    // re-arms for the rest, so a busy stream does not re-register a timer per read.
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+        const qint64 left = m_idleTimeoutMs - (m_clock.elapsed() - m_activeAt);
+        if (left > 0)
+            m_idleTimer.start(int(left));
+        else
+            fail(QStringLiteral("no answer within %1 ms").arg(m_idleTimeoutMs));
+    });
     connect(&m_deadlineTimer, &QTimer::timeout, this,
             [this] { fail(QStringLiteral("not done within %1 ms").arg(m_deadlineMs)); });
     connect(&m_answerDeadlineTimer, &QTimer::timeout, this,
@@ -176,6 +183,7 @@ void HttpExchange::start()
         m_stream = std::make_unique<BodyStream>();
     if (m_deadlineMs > 0)
         m_deadlineTimer.start(m_deadlineMs);
+    m_clock.start();
     if (m_idleTimeoutMs > 0)
         m_idleTimer.start(m_idleTimeoutMs);
     const bool web
@@ -199,10 +207,8 @@ void HttpExchange::start()
     request += "\r\n" + m_requestBody;
 
     m_transport = transportFactory ? transportFactory(this) : new TcpTransport(this);
-    connect(m_transport, &HttpTransport::connected, this, [this] {
-        if (m_idleTimer.isActive())
-            m_idleTimer.start();
-    });
+    connect(m_transport, &HttpTransport::connected, this,
+            [this] { m_activeAt = m_clock.elapsed(); });
     connect(m_transport, &HttpTransport::readyRead, this, &HttpExchange::onReadyRead);
     connect(m_transport, &HttpTransport::closed, this, &HttpExchange::onClosed);
     connect(m_transport, &HttpTransport::failed, this, &HttpExchange::fail);
@@ -222,8 +228,7 @@ void HttpExchange::onReadyRead()
     while (m_step != Step::Done && m_transport->bytesAvailable() > 0) {
         if (m_answerDeadlineMs > 0 && !m_answerDeadlineTimer.isActive())
             m_answerDeadlineTimer.start(m_answerDeadlineMs); // the first byte of the answer
-        if (m_idleTimer.isActive())
-            m_idleTimer.start();
+        m_activeAt = m_clock.elapsed();
         const QByteArray piece = m_transport->read(READ_CHUNK);
         if (m_at >= m_in.size()) {
             m_in = piece;
