@@ -169,6 +169,14 @@ HttpExchange::~HttpExchange()
     abort();
 }
 
+void HttpExchange::setStreaming(bool streaming)
+{
+    if (streaming && !m_stream)
+        m_stream = std::make_unique<BodyStream>();
+    else if (!streaming)
+        m_stream.reset();
+}
+
 QIODevice *HttpExchange::stream() const
 {
     return m_stream.get();
@@ -179,8 +187,6 @@ void HttpExchange::start()
     if (m_step != Step::Idle)
         return;
     m_step = Step::StatusLine;
-    if (m_streaming)
-        m_stream = std::make_unique<BodyStream>();
     if (m_deadlineMs > 0)
         m_deadlineTimer.start(m_deadlineMs);
     m_clock.start();
@@ -273,7 +279,7 @@ bool HttpExchange::takeLine(QByteArray *line)
 // Hands `take` bytes from m_in on, kept or streamed; false once failed.
 bool HttpExchange::takeBody(qint64 take)
 {
-    if (m_streaming) {
+    if (m_stream) {
         if (m_stream->size() + take > m_maxBodyBytes) {
             fail(QStringLiteral("answer not taken beyond %1 bytes").arg(m_maxBodyBytes));
             return false;
@@ -309,7 +315,7 @@ bool HttpExchange::parseHeader(const QByteArray &line)
     if (name == "content-length") {
         bool ok = false;
         const qint64 length = value.toLongLong(&ok);
-        if (!ok || length < 0 || (!m_streaming && length > m_maxBodyBytes)) {
+        if (!ok || length < 0 || (!m_stream && length > m_maxBodyBytes)) {
             fail(QStringLiteral("content length beyond the limit"));
             return false;
         }
@@ -394,8 +400,7 @@ bool HttpExchange::advance()
             bool ok = false;
             // At most 15 hex digits: no overflow, and far beyond any limit anyway.
             const qint64 size = digits.size() <= 15 ? digits.toLongLong(&ok, 16) : -1;
-            const qint64 kept = m_streaming ? m_stream->size() : m_body.size();
-            if (!ok || size < 0 || (!m_streaming && kept + size > m_maxBodyBytes)) {
+            if (!ok || size < 0 || (!m_stream && m_body.size() + size > m_maxBodyBytes)) {
                 fail(QStringLiteral("chunk size malformed or beyond the limit"));
                 return false;
             }

@@ -71,7 +71,7 @@ public:
     void setAnswerDeadline(int ms) { m_answerDeadlineMs = ms; }
     // The body is handed on through stream() as it comes, never kept whole; answered()
     // then comes with an empty body once the answer has ended.
-    void setStreaming(bool streaming) { m_streaming = streaming; }
+    void setStreaming(bool streaming);
 
     void start();
     // Hangs up without a signal; nothing more comes from this exchange.
@@ -81,7 +81,7 @@ public:
     // The final status of the answer; 0 until its status line has come.
     int status() const { return m_status; }
     // Streaming mode: the body read so far and not yet taken, sequential; readyRead()
-    // whenever more has come.
+    // whenever more has come. There from setStreaming(true) on.
     QIODevice *stream() const;
 
 Q_SIGNALS:
@@ -121,10 +121,9 @@ private:
     int m_idleTimeoutMs = 0;
     int m_deadlineMs = 0;
     int m_answerDeadlineMs = 0;
-    bool m_streaming = false;
 
     HttpTransport *m_transport = nullptr; // a child
-    std::unique_ptr<BodyStream> m_stream;
+    std::unique_ptr<BodyStream> m_stream; // streaming mode only
     QTimer m_idleTimer;
     QTimer m_deadlineTimer;
     QTimer m_answerDeadlineTimer;

@@ -179,9 +179,9 @@ void LiveViewDisplay::openStream(const QUrl &url)
     m_liveViewUrlStream = exchange;
     connect(exchange, &HttpExchange::answered, this, [this] { onStreamFinished(QString()); });
     connect(exchange, &HttpExchange::failed, this, &LiveViewDisplay::onStreamFinished);
-    exchange->start();
     QIODevice *stream = exchange->stream();
     connect(stream, &QIODevice::readyRead, this, [this, stream] { readStream(stream); });
+    exchange->start();
     if (!m_liveViewStreamForceTimeoutTimer.isActive())
         m_liveViewStreamForceTimeoutTimer.start();
     m_streamOpened.start();
