@@ -1,203 +1,106 @@
 #include "FakeCameraNetwork.h"
 
-#include "cameraremoteapi/NetworkAccess.h"
-
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
-#include <algorithm>
-#include <cstring>
 
-void FakeRequest::setRequestBody(const QByteArray &body)
+void FakeRequest::open(const QUrl &, const QByteArray &request)
 {
-    m_requestBody = body;
-    m_method = QJsonDocument::fromJson(body).object().value(QLatin1String("method")).toString();
+    const qsizetype headEnd = request.indexOf("\r\n\r\n");
+    m_get = request.startsWith("GET ");
+    m_requestBody = headEnd < 0 ? QByteArray() : request.mid(headEnd + 4);
+    m_method
+        = QJsonDocument::fromJson(m_requestBody).object().value(QLatin1String("method")).toString();
+    m_waiting = true;
+    m_open = true;
+    // As a socket does: connected only once the caller has returned.
+    QTimer::singleShot(0, this, [this] {
+        if (m_open)
+            Q_EMIT connected();
+    });
 }
 
-FakeReply::FakeReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
-                     const QByteArray &requestBody, QObject *parent)
-    : QNetworkReply(parent)
+QByteArray FakeRequest::read(qint64 maxBytes)
 {
-    setRequestBody(requestBody);
-    setRequest(request);
-    setUrl(request.url());
-    setOperation(operation);
-    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    const QByteArray taken = m_in.left(maxBytes);
+    m_in.remove(0, taken.size());
+    return taken;
 }
 
-void FakeReply::begin(int status, qint64 length)
+void FakeRequest::abort()
 {
-    if (m_begun)
-        return;
-    m_begun = true;
-    m_status = status;
-    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
-    setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, QByteArray("Status"));
-    if (length >= 0)
-        setHeader(QNetworkRequest::ContentLengthHeader, length);
-    Q_EMIT metaDataChanged();
+    m_open = false;
+    m_waiting = false;
 }
 
-void FakeReply::answer(int status, const QByteArray &body, qsizetype piece)
+bool FakeRequest::deliver(const QByteArray &bytes)
 {
-    if (isFinished())
-        return;
-    begin(status, body.size());
-    // As the HTTP stack does: one readyRead and one downloadProgress per piece that came.
-    piece = qMax<qsizetype>(1, piece);
-    for (qsizetype at = 0; at < body.size() && isRunning(); at += piece) {
-        m_body += body.mid(at, piece);
-        Q_EMIT readyRead();
-        Q_EMIT downloadProgress(m_body.size(), body.size());
-    }
-    end();
-}
-
-void FakeReply::stream(const QByteArray &piece, int status)
-{
-    if (isFinished())
-        return;
-    begin(status, -1);
-    m_body += piece;
+    if (!m_open)
+        return false;
+    m_waiting = false;
+    m_in += bytes;
+    // The reader may hang up and let go of this transport meanwhile.
+    const QPointer<FakeRequest> self(this);
     Q_EMIT readyRead();
-    if (isRunning())
-        Q_EMIT downloadProgress(m_body.size(), -1);
+    return self && m_open;
 }
 
-void FakeReply::end()
-{
-    if (!isRunning())
-        return; // aborted by a listener
-    if (m_status >= 400)
-        finish(ContentNotFoundError, QStringLiteral("HTTP error status"));
-    else
-        finish(NoError, QString());
-}
-
-void FakeReply::drop()
-{
-    if (!isFinished())
-        finish(RemoteHostClosedError, QStringLiteral("Connection closed"));
-}
-
-void FakeReply::abort()
-{
-    if (!isFinished())
-        finish(OperationCanceledError, QStringLiteral("Operation canceled"));
-}
-
-qint64 FakeReply::bytesAvailable() const
-{
-    return m_body.size() - m_read + QNetworkReply::bytesAvailable();
-}
-
-qint64 FakeReply::readData(char *data, qint64 maxSize)
-{
-    const qint64 n = qMin(maxSize, qint64(m_body.size()) - m_read);
-    if (n <= 0)
-        return isFinished() ? -1 : 0;
-    if (data) // Qt skips bytes by reading them into nothing
-        std::memcpy(data, m_body.constData() + m_read, size_t(n));
-    m_read += n;
-    return n;
-}
-
-void FakeReply::finish(NetworkError error, const QString &message)
-{
-    if (error != NoError) {
-        setError(error, message);
-        Q_EMIT errorOccurred(error);
-    }
-    setFinished(true);
-    Q_EMIT finished();
-}
-
-FakeConnection::FakeConnection(QTcpSocket *socket, QObject *parent)
-    : QObject(parent)
-    , m_socket(socket)
-{
-    socket->setParent(this);
-    connect(socket, &QTcpSocket::readyRead, this, &FakeConnection::onReadyRead);
-    onReadyRead();
-}
-
-bool FakeConnection::isWaiting() const
-{
-    return m_complete && !m_answered && m_socket
-        && m_socket->state() == QAbstractSocket::ConnectedState;
-}
-
-void FakeConnection::onReadyRead()
-{
-    m_in += m_socket->readAll();
-    if (m_complete)
-        return;
-    const qsizetype headEnd = m_in.indexOf("\r\n\r\n");
-    if (headEnd < 0)
-        return;
-    qsizetype length = 0;
-    for (const QByteArray &line : m_in.left(headEnd).split('\n')) {
-        if (line.toLower().startsWith("content-length:"))
-            length = line.mid(15).trimmed().toLongLong();
-    }
-    if (m_in.size() < headEnd + 4 + length)
-        return;
-    setRequestBody(m_in.mid(headEnd + 4, length));
-    m_complete = true;
-    Q_EMIT requestComplete();
-}
-
-void FakeConnection::answer(int status, const QByteArray &body, qsizetype piece)
+void FakeRequest::answer(int status, const QByteArray &body, qsizetype piece)
 {
     answerRaw("HTTP/1.1 " + QByteArray::number(status)
-                  + " Status\r\nContent-Type: "
-                    "application/json\r\nContent-Length: "
+                  + " Status\r\nContent-Type: application/json\r\nContent-Length: "
                   + QByteArray::number(body.size()) + "\r\n\r\n" + body,
               piece);
 }
 
-void FakeConnection::answerRaw(const QByteArray &bytes, qsizetype piece)
+void FakeRequest::answerRaw(const QByteArray &bytes, qsizetype piece)
 {
-    if (!isWaiting())
+    if (!m_waiting)
         return;
-    m_answered = true;
+    // One arrival per piece, as the socket gives them.
     piece = qMax<qsizetype>(1, piece);
-    // Each piece is read before the next is written; the reader may hang up meanwhile,
-    // and this connection goes with its socket.
-    const QPointer<FakeConnection> self(this);
     for (qsizetype at = 0; at < bytes.size(); at += piece) {
-        if (!self || !m_socket)
+        if (!deliver(bytes.mid(at, piece)))
             return;
-        m_socket->write(bytes.mid(at, piece));
-        m_socket->flush();
-        FakeCameraNetwork::settle();
     }
-    if (self && m_socket)
-        m_socket->disconnectFromHost();
+    end();
 }
 
-void FakeConnection::drop()
+void FakeRequest::stream(const QByteArray &piece, int status)
 {
-    if (!isWaiting())
+    if (!m_open)
         return;
-    m_answered = true;
-    m_socket->abort();
+    QByteArray bytes;
+    if (!m_begun) {
+        m_begun = true;
+        bytes = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n\r\n";
+    }
+    deliver(bytes + piece);
+}
+
+void FakeRequest::end()
+{
+    if (!m_open)
+        return; // hung up by the reader
+    m_open = false;
+    m_waiting = false;
+    Q_EMIT closed();
+}
+
+void FakeRequest::drop()
+{
+    if (m_waiting)
+        end();
 }
 
 QList<FakeRequest *> FakeCameraNetwork::pending() const
 {
     QList<FakeRequest *> open;
-    for (const auto &reply : m_replies) {
-        if (reply && reply->isWaiting())
-            open.append(reply);
+    for (const auto &request : m_requests) {
+        if (request && request->isWaiting())
+            open.append(request);
     }
-    for (const auto &connection : m_connections) {
-        if (connection && connection->isWaiting())
-            open.append(connection);
-    }
-    std::sort(open.begin(), open.end(),
-              [](FakeRequest *a, FakeRequest *b) { return a->sequence < b->sequence; });
     return open;
 }
 
@@ -210,46 +113,31 @@ FakeRequest *FakeCameraNetwork::oldest(const QString &method) const
     return nullptr;
 }
 
-FakeReply *FakeCameraNetwork::oldestGet() const
+FakeRequest *FakeCameraNetwork::oldestGet() const
 {
-    for (const auto &reply : m_replies) {
-        if (reply && reply->isWaiting() && reply->operation() == GetOperation)
-            return reply;
+    for (const auto &request : m_requests) {
+        if (request && request->isGet() && request->isOpen())
+            return request;
     }
     return nullptr;
 }
 
-void FakeCameraNetwork::acceptConnections()
+void FakeCameraNetwork::add(FakeRequest *request)
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        auto *connection = new FakeConnection(socket, this);
-        connection->sequence = ++m_requestCount;
-        m_connections.removeIf([](const QPointer<FakeConnection> &c) { return c.isNull(); });
-        m_connections.append(connection);
-        // Gone with its socket, once answered or dropped.
-        connect(socket, &QTcpSocket::disconnected, connection, &QObject::deleteLater);
-    }
-}
-
-QNetworkReply *FakeCameraNetwork::createRequest(Operation operation, const QNetworkRequest &request,
-                                                QIODevice *outgoingData)
-{
-    const QByteArray body = outgoingData ? outgoingData->readAll() : QByteArray();
-    auto *reply = new FakeReply(operation, request, body, this);
-    reply->sequence = ++m_requestCount;
-    m_replies.removeIf([](const QPointer<FakeReply> &r) { return r.isNull() || r->isFinished(); });
-    m_replies.append(reply);
-    return reply;
+    request->sequence = ++m_requestCount;
+    m_requests.removeIf([](const QPointer<FakeRequest> &r) { return r.isNull(); });
+    m_requests.append(request);
 }
 
 FakeCameraNetwork *FakeCameraNetwork::install()
 {
     static FakeCameraNetwork *network = [] {
         auto *n = new FakeCameraNetwork;
-        setNetworkAccessManager(n);
-        connect(&n->m_server, &QTcpServer::newConnection, n, &FakeCameraNetwork::acceptConnections);
-        if (!n->m_server.listen(QHostAddress::LocalHost))
-            qFatal("FakeCameraNetwork: cannot listen on loopback");
+        setHttpTransportFactory([n](QObject *parent) {
+            auto *request = new FakeRequest(parent);
+            n->add(request);
+            return request;
+        });
         return n;
     }();
     return network;
@@ -257,27 +145,26 @@ FakeCameraNetwork *FakeCameraNetwork::install()
 
 DeviceDescription FakeCameraNetwork::cameraDescription()
 {
-    static const QByteArray xml
-        = QByteArray(R"(<?xml version="1.0"?>
+    install();
+    static const QByteArray xml = QByteArray(R"(<?xml version="1.0"?>
 <root xmlns="urn:schemas-upnp-org:device-1-0">
  <device>
   <av:X_ScalarWebAPI_DeviceInfo xmlns:av="urn:schemas-sony-com:av">
    <av:X_ScalarWebAPI_ServiceList>
     <av:X_ScalarWebAPI_Service>
      <av:X_ScalarWebAPI_ServiceType>camera</av:X_ScalarWebAPI_ServiceType>
-     <av:X_ScalarWebAPI_ActionList_URL>http://127.0.0.1:PORT/sony</av:X_ScalarWebAPI_ActionList_URL>
+     <av:X_ScalarWebAPI_ActionList_URL>http://127.0.0.1:9/sony</av:X_ScalarWebAPI_ActionList_URL>
     </av:X_ScalarWebAPI_Service>
    </av:X_ScalarWebAPI_ServiceList>
   </av:X_ScalarWebAPI_DeviceInfo>
  </device>
-</root>)")
-              .replace("PORT", QByteArray::number(install()->m_server.serverPort()));
+</root>)");
     return *DeviceDescription::parse(xml);
 }
 
 void FakeCameraNetwork::settle()
 {
-    // Loopback connections take a few rounds: accept, request, answer, close.
+    // A few rounds: connect, answer, the reactions to it, deferred deletes.
     for (int i = 0; i < 8; ++i) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();

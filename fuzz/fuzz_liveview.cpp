@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             start->answer(200, started, started.size());
             continue;
         }
-        FakeReply *reply = network->oldestGet();
+        FakeRequest *reply = network->oldestGet();
         if (!reply)
             break; // the reader waits on its retry timer: as far as this input goes
         if (at >= stream.size()) {

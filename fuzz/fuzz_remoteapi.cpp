@@ -1,15 +1,15 @@
 // Remote-API answers through the whole chain the application runs: the channel, the
 // Device's initialisation and polling, DeviceStatus, and the normal mode's labels and
-// pickers, with the user's taps in between. Nothing goes on a network: a fake client
-// holds every request until the input answers it.
+// pickers, with the user's taps in between. Nothing goes on a network: a fake transport
+// holds every request until the input answers it, and the answer's bytes go through the
+// HTTP reader as a camera's would.
 //
 // The input is a list of records separated by lines "---":
 //   <method>[ <status>[ <piece>]]\n<body>   answers the oldest waiting request for
 //                                           <method> ("*": any) with that HTTP status
 //                                           (200) in pieces of <piece> bytes (all)
 //   <method> raw[ <piece>]\n<bytes>          answers with <bytes> as they are, status
-//                                           line and headers included, where the
-//                                           request came on a connection of its own
+//                                           line and headers included
 //   !<method>                               drops the connection of that request
 //   @<control>[ <number>]                   the user works a control (see controls())
 // A record for a request that is not waiting is skipped. Retries wait on real timers,
@@ -20,7 +20,6 @@
 #include "ane/intent/IntentANE.h"
 #include "ane/intent/IntentExtension.h"
 #include "cameraremoteapi/Device.h"
-#include "cameraremoteapi/NetworkAccess.h"
 #include "cameraremoteapi/example/ZoomButton.h"
 #include "component/EVButton.h"
 #include "component/ExposureModeButton.h"

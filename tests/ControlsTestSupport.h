@@ -7,12 +7,9 @@
 #include "ane/intent/IntentANE.h"
 #include "ane/intent/IntentExtension.h"
 #include "cameraremoteapi/Device.h"
-#include "cameraremoteapi/NetworkAccess.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>

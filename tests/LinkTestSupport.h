@@ -4,10 +4,8 @@
 #include "DescriptionDocument.h"
 #include "cameraremoteapi/Device.h"
 #include "cameraremoteapi/DeviceDescription.h"
-#include "cameraremoteapi/NetworkAccess.h"
+#include "cameraremoteapi/HttpExchange.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QUrl>
 #include <memory>
@@ -21,13 +19,12 @@ inline bool inIsolatedNamespace()
 // The description as the camera serves it (not through discovery).
 inline std::optional<DeviceDescription> fetchDescription(const QUrl &url)
 {
-    QNetworkReply *reply = networkAccessManager()->get(QNetworkRequest(url));
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!reply->isFinished())
-        finished.wait(5000);
-    auto description = DeviceDescription::parse(reply->readAll());
-    reply->deleteLater();
-    return description;
+    HttpExchange exchange(HttpExchange::Method::Get, url, {}, 1024 * 1024);
+    QSignalSpy answered(&exchange, &HttpExchange::answered);
+    exchange.start();
+    if (!answered.wait(5000))
+        return std::nullopt;
+    return DeviceDescription::parse(answered.at(0).at(0).toByteArray());
 }
 
 // A simulated camera on the namespace's loopback, started.

@@ -4,7 +4,7 @@
 #include "LinkTestSupport.h"
 #include "ScriptedHttpServer.h"
 #include "cameraremoteapi/ApiUrlLoader.h"
-#include "cameraremoteapi/LongPollRequest.h"
+#include "cameraremoteapi/HttpExchange.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -215,28 +215,23 @@ void TestDevice::droppedBeforeAnswer_data()
     QTest::addColumn<Call>("call");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("method");
-    QTest::addColumn<bool>("once");
     for (const CatalogueCall &entry : ::catalogue()) {
-        const QString key = QString::fromLatin1(entry.key);
-        // Calls that act on the camera; reads and the live view's own calls may be resent.
-        const bool once = key.startsWith(QLatin1String("set"))
-            || key.startsWith(QLatin1String("act")) || key.startsWith(QLatin1String("cancel"));
         const QString method = QJsonDocument::fromJson(entry.body)
                                    .object()
                                    .value(QLatin1String("method"))
                                    .toString();
-        QTest::newRow(entry.row) << entry.call << key << method << once;
+        QTest::newRow(entry.row) << entry.call << QString::fromLatin1(entry.key) << method;
     }
 }
 
-// A connection dropped before the first answer byte: Qt's client resends such a request
-// by itself, which for a picture would be a second picture.
+// A connection dropped before the first answer byte fails the call: a client that resent
+// such a request by itself would, for a picture, take a second picture. Nothing is ever
+// resent, for reads neither.
 void TestDevice::droppedBeforeAnswer()
 {
     QFETCH(Call, call);
     QFETCH(QString, key);
     QFETCH(QString, method);
-    QFETCH(bool, once);
     auto sim = startSimulator();
     auto device = deviceFor(*sim);
     QVERIFY(device);
@@ -250,11 +245,7 @@ void TestDevice::droppedBeforeAnswer()
     QCOMPARE(events.size(), 1);
     QCOMPARE(events.at(0).success, false);
     QVERIFY(!events.at(0).json);
-    const qsizetype received = sim->apiRequests(method).size();
-    if (once)
-        QCOMPARE(received, 1);
-    else
-        QVERIFY2(received > 1, "the fault no longer makes the client resend");
+    QCOMPARE(sim->apiRequests(method).size(), 1);
 }
 
 void TestDevice::simulatorOutcome_data()
@@ -574,7 +565,7 @@ void TestDevice::pollAnswer_data()
 
     const QByteArray json = R"({"result": [null, {"cameraStatus": "IDLE"}], "id": 1})";
     const QByteArray ok = "HTTP/1.1 200 OK\r\n";
-    const QByteArray line(LongPollRequest::MAX_LINE_BYTES + 1, 'a');
+    const QByteArray line(HttpExchange::MAX_LINE_BYTES + 1, 'a');
     const QByteArray length = "Content-Length: " + QByteArray::number(json.size()) + "\r\n\r\n";
     QTest::newRow("length given") << ok + length + json << false << true;
     QTest::newRow("chunked") << ok + "Transfer-Encoding: chunked\r\n\r\n5\r\n" + json.left(5)
@@ -590,8 +581,12 @@ void TestDevice::pollAnswer_data()
     QTest::newRow("status line beyond the limit") << "HTTP/1.1 200 " + line << false << false;
     QTest::newRow("header line beyond the limit") << ok + "X-A: " + line << false << false;
     QTest::newRow("too many header lines")
-        << ok + QByteArray("X-A: b\r\n").repeated(LongPollRequest::MAX_HEADER_LINES + 1) << false
+        << ok + QByteArray("X-A: b\r\n").repeated(HttpExchange::MAX_HEADER_LINES + 1) << false
         << false;
+    QTest::newRow("too many informational answers")
+        << QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(HttpExchange::MAX_HEADER_LINES + 1)
+            + ok + length + json
+        << false << false;
     QTest::newRow("length beyond the limit") << ok
             + "Content-Length: " + QByteArray::number(ApiUrlLoader::MAX_ANSWER_BYTES + 1)
             + "\r\n\r\n" << false << false;

@@ -2,8 +2,7 @@
 #include <QObject>
 #include <QString>
 
-class LongPollRequest;
-class QNetworkReply;
+class HttpExchange;
 
 // One remote-API request in flight, carrying the method key its outcome is reported under.
 class ApiUrlLoader : public QObject
@@ -13,10 +12,8 @@ public:
     // Far above any answer a camera gives; a larger one is a failed request.
     static constexpr qint64 MAX_ANSWER_BYTES = 4 * 1024 * 1024;
 
-    ApiUrlLoader(QNetworkReply *reply, const QString &apiMethodName, QObject *parent = nullptr);
-    // The long poll, on its own bounded exchange.
-    ApiUrlLoader(LongPollRequest *request, const QString &apiMethodName, QObject *parent = nullptr);
-    ~ApiUrlLoader() override;
+    // Takes `exchange` over (going away hangs it up) and starts it.
+    ApiUrlLoader(HttpExchange *exchange, const QString &apiMethodName, QObject *parent = nullptr);
 
     QString apiMethodName() const { return m_apiMethodName; }
 
@@ -26,6 +23,5 @@ Q_SIGNALS:
     void ioError(ApiUrlLoader *loader, const QString &message);
 
 private:
-    QNetworkReply *m_reply = nullptr;
     QString m_apiMethodName;
 };

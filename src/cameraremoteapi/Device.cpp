@@ -1,15 +1,12 @@
 #include "Device.h"
 
 #include "ApiUrlLoader.h"
+#include "HttpExchange.h"
 #include "Logging.h"
-#include "LongPollRequest.h"
-#include "NetworkAccess.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 
 namespace {
@@ -148,24 +145,21 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
         });
         return nullptr;
     }
-    const QByteArray body = requestBody(method, paramsJson);
-    ApiUrlLoader *loader = nullptr;
+    // An exchange never resends, so a call that must reach the camera at most once
+    // needs nothing more than any other.
+    Q_UNUSED(delivery);
+    auto *exchange
+        = new HttpExchange(HttpExchange::Method::Post, QUrl(*endpoint),
+                           requestBody(method, paramsJson), ApiUrlLoader::MAX_ANSWER_BYTES);
     if (timeout == NO_TIMEOUT) {
-        // The long poll waits for ever, so only its own reader can bound its answer.
-        loader = new ApiUrlLoader(
-            new LongPollRequest(QUrl(*endpoint), body, ApiUrlLoader::MAX_ANSWER_BYTES), key, this);
+        // The long poll waits for ever; once its answer has begun, the whole of it must
+        // follow soon (a camera sends it in one piece).
+        exchange->setAnswerDeadline(LONG_POLL_ANSWER_DEADLINE);
     } else {
-        QNetworkRequest request {QUrl(*endpoint)};
-        request.setTransferTimeout(timeout);
-        // Qt would pick this same type itself, with a warning on every request.
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QStringLiteral("application/x-www-form-urlencoded"));
-        QNetworkReply *reply = delivery == Delivery::Once
-            ? postOnce(request, body)
-            : networkAccessManager()->post(request, body);
-        abortAfter(reply, OVERALL_DEADLINE_FACTOR * timeout);
-        loader = new ApiUrlLoader(reply, key, this);
+        exchange->setIdleTimeout(timeout);
+        exchange->setDeadline(OVERALL_DEADLINE_FACTOR * timeout);
     }
+    auto *loader = new ApiUrlLoader(exchange, key, this);
     connect(loader, &ApiUrlLoader::complete, this, &Device::onUrlLoadComplete);
     connect(loader, &ApiUrlLoader::ioError, this, &Device::onUrlLoadIOError);
     return loader;

@@ -40,6 +40,8 @@ public:
     // A request with an idle time-out must also be done within this many of them in all:
     // a camera sends its answer in one piece, so only a peer that drips it comes near.
     static constexpr int OVERALL_DEADLINE_FACTOR = 2;
+    // The long poll's answer, once its first byte has come, must be whole within this.
+    static constexpr int LONG_POLL_ANSWER_DEADLINE = 20000;
     static constexpr int GET_METHOD_TYPES_ALL_RETRY_TIME = 500;
     static constexpr int GET_EVENT_SNAPSHOT_RETRY_TIME = 500;
     static constexpr int START_REC_MODE_RETRY_TIME = 500;
@@ -131,7 +133,7 @@ Q_SIGNALS:
 private:
     // Calls made for the user act on the camera: a second delivery would be a second
     // picture or step. They go on the wire once; a dropped connection is their failure.
-    // Reads and the background chain may be resent by the HTTP client.
+    // (Every request goes once: the HTTP exchange never resends.)
     enum class Delivery { Resendable, Once };
 
     ApiUrlLoader *callApi(const QString &key, const QString &method, const QString &paramsJson,

@@ -3,13 +3,11 @@
 
 #include "Device.h"
 #include "DeviceUtil.h"
+#include "HttpExchange.h"
 #include "Logging.h"
-#include "NetworkAccess.h"
 #include "event/LiveViewResponseStatusEvent.h"
 
 #include <QJsonArray>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTransform>
 #include <algorithm>
 #include <cstring>
@@ -174,13 +172,16 @@ void LiveViewDisplay::openStream(const QUrl &url)
         return forceStop();
     // Every stream is read from its first byte, also after a restart mid-packet.
     m_loadedStepNumber = LOADED_NOTHING;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(LIVE_VIEW_STREAM_TIMEOUT);
-    QNetworkReply *reply = networkAccessManager()->get(request);
-    reply->setParent(this);
-    m_liveViewUrlStream = reply;
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readStream(reply); });
-    connect(reply, &QNetworkReply::finished, this, &LiveViewDisplay::onStreamFinished);
+    auto *exchange
+        = new HttpExchange(HttpExchange::Method::Get, url, {}, MAX_UNREAD_STREAM_BYTES, this);
+    exchange->setIdleTimeout(LIVE_VIEW_STREAM_TIMEOUT);
+    exchange->setStreaming(true);
+    m_liveViewUrlStream = exchange;
+    connect(exchange, &HttpExchange::answered, this, [this] { onStreamFinished(QString()); });
+    connect(exchange, &HttpExchange::failed, this, &LiveViewDisplay::onStreamFinished);
+    QIODevice *stream = exchange->stream();
+    connect(stream, &QIODevice::readyRead, this, [this, stream] { readStream(stream); });
+    exchange->start();
     if (!m_liveViewStreamForceTimeoutTimer.isActive())
         m_liveViewStreamForceTimeoutTimer.start();
     m_streamOpened.start();
@@ -188,12 +189,11 @@ void LiveViewDisplay::openStream(const QUrl &url)
     m_packetDeadlineTimer.start(LIVE_VIEW_PACKET_DEADLINE);
 }
 
-void LiveViewDisplay::onStreamFinished()
+void LiveViewDisplay::onStreamFinished(const QString &message)
 {
     // A transport error, the idle time-out, or the camera ending the stream: the live
     // view must not stay dead in either case.
-    qCDebug(lcLiveView).noquote() << "LiveViewDisplay.onStreamFinished "
-            + (m_liveViewUrlStream ? m_liveViewUrlStream->errorString() : QString());
+    qCDebug(lcLiveView).noquote() << "LiveViewDisplay.onStreamFinished " + message;
     if (m_forceStopped)
         return forceStop();
     restart();
@@ -312,11 +312,9 @@ void LiveViewDisplay::stop()
 
 void LiveViewDisplay::closeStream()
 {
-    if (QNetworkReply *reply = std::exchange(m_liveViewUrlStream, nullptr)) {
-        reply->disconnect(this);
-        if (reply->isRunning())
-            reply->abort();
-        reply->deleteLater();
+    if (HttpExchange *exchange = std::exchange(m_liveViewUrlStream, nullptr)) {
+        exchange->abort();
+        exchange->deleteLater();
     }
 }
 

@@ -16,7 +16,7 @@
 
 class Device;
 class QIODevice;
-class QNetworkReply;
+class HttpExchange;
 
 // The camera's live view: asks the camera to start it, cuts the streamed packets
 // (8-byte common header, 128-byte payload header, JPEG, padding) into a frame buffer
@@ -48,6 +48,8 @@ public:
     static constexpr int JPEG_REFRESH_INTERVAL = 100;
     static constexpr int LIVEVIEW_RESPONSE_STATUS_BAD_LIMIT = 500;
     static constexpr int LIVE_VIEW_STREAM_TIMEOUT = 5000;
+    // Stream bytes read and not yet taken: above the largest packet (a 24-bit JPEG size).
+    static constexpr qint64 MAX_UNREAD_STREAM_BYTES = 32 * 1024 * 1024;
     static constexpr int LIVE_VIEW_STREAM_FORCE_TIMEOUT_TIME = 6000;
     static constexpr int LIVE_VIEW_START_RETRY_TIME = 1000;
     // A stream that fails sooner than this after it was opened failed quickly; the second
@@ -150,7 +152,7 @@ private:
     void onPacketDeadline();
     void onStartLiveview(bool success, const QString &address);
     void openStream(const QUrl &url);
-    void onStreamFinished();
+    void onStreamFinished(const QString &message);
     bool takeStep(QIODevice *stream);
     void onJpegRefresh();
     void onDecoded(int index, quint64 generation, const QImage &picture);
@@ -171,7 +173,7 @@ private:
     QPointer<Device> m_device;
     bool m_forceStopped = false;
     QMetaObject::Connection m_startLiveviewListening;
-    QNetworkReply *m_liveViewUrlStream = nullptr;
+    HttpExchange *m_liveViewUrlStream = nullptr;
 
     LoadedStep m_loadedStepNumber = LOADED_NOTHING;
     std::array<char, COMMON_HEADER_SIZE> m_commonHeader {};

@@ -1,15 +1,13 @@
 #include "PostviewFetcher.h"
 
 #include "Device.h"
+#include "HttpExchange.h"
 #include "Logging.h"
-#include "NetworkAccess.h"
 #include "event/ApiCallEvent.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QJsonArray>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 
 PostviewFetcher::PostviewFetcher(QObject *parent)
@@ -51,11 +49,10 @@ void PostviewFetcher::forceStop()
 void PostviewFetcher::abandon()
 {
     m_deadline.stop();
-    if (QNetworkReply *reply = m_reply.data()) {
-        m_reply.clear();
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+    if (HttpExchange *request = m_request.data()) {
+        m_request.clear();
+        request->abort();
+        request->deleteLater();
     }
 }
 
@@ -145,37 +142,39 @@ void PostviewFetcher::onApiCallEvent(const ApiCallEvent &event)
 void PostviewFetcher::fetch(const QUrl &url)
 {
     qCDebug(lcDevice).noquote() << "PostviewFetcher.fetch" << url.toDisplayString();
-    QNetworkRequest request(url);
-    request.setTransferTimeout(POSTVIEW_TIMEOUT);
-    QNetworkReply *reply = networkAccessManager()->get(request);
-    abortBeyond(reply, MAX_POSTVIEW_BYTES);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, &PostviewFetcher::onFinished);
+    auto *request = new HttpExchange(HttpExchange::Method::Get, url, {}, MAX_POSTVIEW_BYTES, this);
+    request->setIdleTimeout(POSTVIEW_TIMEOUT);
+    connect(request, &HttpExchange::answered, this,
+            [this, request](const QByteArray &body) { onFinished(request, &body); });
+    connect(request, &HttpExchange::failed, this, [this, request](const QString &message) {
+        qCDebug(lcDevice).noquote() << "PostviewFetcher.onFinished: failed" << message;
+        onFinished(request, nullptr);
+    });
+    m_request = request;
     m_deadline.start();
+    request->start();
 }
 
-void PostviewFetcher::onFinished()
+// `body`: nullptr when the request failed.
+void PostviewFetcher::onFinished(HttpExchange *request, const QByteArray *body)
 {
-    QNetworkReply *reply = m_reply.data();
-    if (!reply || sender() != reply)
+    if (request != m_request)
         return;
     m_deadline.stop();
-    m_reply.clear();
-    reply->deleteLater();
-    const QUrl url = reply->url();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
-        qCDebug(lcDevice) << "PostviewFetcher.onFinished: failed" << reply->error() << status;
+    m_request.clear();
+    request->deleteLater();
+    const int status = request->status();
+    if (!body || status != 200) {
+        qCDebug(lcDevice) << "PostviewFetcher.onFinished: failed" << status;
     } else {
-        const QByteArray body = reply->readAll();
         std::optional<QImage> image;
-        if (body.size() <= MAX_POSTVIEW_BYTES)
-            image = decode(body);
+        if (body->size() <= MAX_POSTVIEW_BYTES)
+            image = decode(*body);
         if (!image) {
             qCDebug(lcDevice) << "PostviewFetcher.onFinished: not a usable JPEG";
         } else {
-            const QString name = fileNameOf(url).value_or(QString());
-            Q_EMIT pictureFetched(Picture {body, *image, name});
+            const QString name = fileNameOf(request->url()).value_or(QString());
+            Q_EMIT pictureFetched(Picture {*body, *image, name});
         }
     }
     if (const std::optional<QUrl> next = std::exchange(m_waiting, std::nullopt))

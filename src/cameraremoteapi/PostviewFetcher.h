@@ -9,7 +9,7 @@
 #include <optional>
 
 class Device;
-class QNetworkReply;
+class HttpExchange;
 struct ApiCallEvent;
 
 // Fetches the camera's postview picture after every successful actTakePicture or
@@ -47,7 +47,7 @@ public:
     // whatever the previous one still had running.
     void setDevice(Device *device);
     void forceStop();
-    bool isFetching() const { return !m_reply.isNull(); }
+    bool isFetching() const { return !m_request.isNull(); }
 
     // The postview address of a picture answer: the first text of result[0] (a list of
     // URLs), or result[0] itself when a camera gives the text alone; nullopt otherwise.
@@ -66,12 +66,12 @@ Q_SIGNALS:
 private:
     void onApiCallEvent(const ApiCallEvent &event);
     void fetch(const QUrl &url);
-    void onFinished();
+    void onFinished(HttpExchange *request, const QByteArray *body);
     void abandon();
 
     QPointer<Device> m_device;
     QMetaObject::Connection m_connection;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<HttpExchange> m_request;
     std::optional<QUrl> m_waiting;
     QTimer m_deadline;
 };

@@ -1,12 +1,10 @@
 #include "SSDPClient.h"
 
+#include "HttpExchange.h"
 #include "Logging.h"
-#include "NetworkAccess.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QUdpSocket>
 
@@ -171,13 +169,18 @@ void SSDPClient::onDatagramSocketData()
         return;
     }
     m_deviceDescriptionLocation = *location;
-    QNetworkRequest request {QUrl(m_deviceDescriptionLocation)};
-    request.setTransferTimeout(DEVICE_DESCRIPTION_URL_LOAD_TIMEOUT);
-    m_descriptionReply = networkAccessManager()->get(request);
-    abortBeyond(m_descriptionReply, MAX_DESCRIPTION_BYTES);
-    abortAfter(m_descriptionReply, DEVICE_DESCRIPTION_DEADLINE);
-    connect(m_descriptionReply, &QNetworkReply::finished, this,
-            &SSDPClient::onDeviceDescriptionReply);
+    auto *exchange = new HttpExchange(HttpExchange::Method::Get, QUrl(m_deviceDescriptionLocation),
+                                      {}, MAX_DESCRIPTION_BYTES, this);
+    exchange->setIdleTimeout(DEVICE_DESCRIPTION_URL_LOAD_TIMEOUT);
+    exchange->setDeadline(DEVICE_DESCRIPTION_DEADLINE);
+    connect(exchange, &HttpExchange::answered, this, [this, exchange](const QByteArray &body) {
+        onDeviceDescriptionUrlLoadComplete(exchange, body);
+    });
+    connect(exchange, &HttpExchange::failed, this, [this, exchange](const QString &message) {
+        onDeviceDescriptionUrlLoaderIOError(exchange, message);
+    });
+    m_descriptionRequest = exchange;
+    exchange->start();
 }
 
 void SSDPClient::onDatagramSocketClose()
@@ -213,33 +216,44 @@ void SSDPClient::onTimeoutTimerTime()
     }
 }
 
-void SSDPClient::onDeviceDescriptionReply()
+void SSDPClient::onDeviceDescriptionUrlLoadComplete(HttpExchange *exchange, const QByteArray &body)
 {
-    QNetworkReply *reply = m_descriptionReply;
-    m_descriptionReply = nullptr;
-    if (!reply)
+    if (exchange != m_descriptionRequest)
         return;
-    reply->deleteLater();
+    // An HTTP error status counts as a failed request, whatever page comes with it.
+    if (exchange->status() >= 400) {
+        onDeviceDescriptionUrlLoaderIOError(
+            exchange, QStringLiteral("HTTP status %1").arg(exchange->status()));
+        return;
+    }
+    m_descriptionRequest = nullptr;
+    exchange->deleteLater();
     if (m_forceStopped) {
         forceStop();
         return;
     }
-    // An HTTP error status counts as a failed request, whatever page comes with it.
-    if (reply->error() != QNetworkReply::NoError
-        || reply->bytesAvailable() > MAX_DESCRIPTION_BYTES) {
-        qCDebug(lcSsdp).noquote() << "SSDPClient.onDeviceDescriptionUrlLoaderIOError "
-                + reply->errorString();
-        reportNotFound();
-        return;
-    }
     qCDebug(lcSsdp) << "SSDPClient.onDeviceDescriptionUrlLoadComplete";
-    const auto description = DeviceDescription::parse(reply->readAll());
+    const auto description = DeviceDescription::parse(body);
     if (!description) {
         reportNotFound();
         return;
     }
     Q_EMIT ssdpEvent(SSDPEvent {QLatin1String(SSDPEvent::FOUND), *description});
     forceStop();
+}
+
+void SSDPClient::onDeviceDescriptionUrlLoaderIOError(HttpExchange *exchange, const QString &message)
+{
+    if (exchange != m_descriptionRequest)
+        return;
+    m_descriptionRequest = nullptr;
+    exchange->deleteLater();
+    if (m_forceStopped) {
+        forceStop();
+        return;
+    }
+    qCDebug(lcSsdp).noquote() << "SSDPClient.onDeviceDescriptionUrlLoaderIOError " + message;
+    reportNotFound();
 }
 
 void SSDPClient::closeSocket()
@@ -255,13 +269,12 @@ void SSDPClient::closeSocket()
 
 void SSDPClient::abandonDescriptionRequest()
 {
-    if (!m_descriptionReply)
+    if (!m_descriptionRequest)
         return;
-    QNetworkReply *reply = m_descriptionReply;
-    m_descriptionReply = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
+    HttpExchange *exchange = m_descriptionRequest;
+    m_descriptionRequest = nullptr;
+    exchange->abort();
+    exchange->deleteLater();
 }
 
 void SSDPClient::reportNotFound()

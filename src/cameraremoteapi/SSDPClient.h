@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class QNetworkReply;
+class HttpExchange;
 class QUdpSocket;
 
 // Finds one camera: one M-SEARCH per local IPv4 address, the first answer's LOCATION,
@@ -61,7 +61,8 @@ private:
     void onDatagramSocketClose();
     void onDatagramSocketIOError();
     void onTimeoutTimerTime();
-    void onDeviceDescriptionReply();
+    void onDeviceDescriptionUrlLoadComplete(HttpExchange *exchange, const QByteArray &body);
+    void onDeviceDescriptionUrlLoaderIOError(HttpExchange *exchange, const QString &message);
     void closeSocket();
     void abandonDescriptionRequest();
     void reportNotFound();
@@ -72,6 +73,6 @@ private:
     QUdpSocket *m_socket = nullptr;
     QTimer m_timeoutTimer;
     QString m_deviceDescriptionLocation;
-    QPointer<QNetworkReply> m_descriptionReply;
+    QPointer<HttpExchange> m_descriptionRequest;
     bool m_forceStopped = false;
 };

@@ -1,0 +1,462 @@
+#include "HttpExchange.h"
+
+#include <QTcpSocket>
+#if QT_CONFIG(ssl)
+#include <QSslSocket>
+#endif
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Big reads: a live view stream brings about a megabyte a second.
+constexpr qint64 READ_CHUNK = 64 * 1024;
+
+class TcpTransport : public HttpTransport
+{
+public:
+    explicit TcpTransport(QObject *parent)
+        : HttpTransport(parent)
+    { }
+
+    void open(const QUrl &url, const QByteArray &request) override
+    {
+        const bool tls = url.scheme() == QLatin1String("https");
+#if QT_CONFIG(ssl)
+        if (tls && QSslSocket::supportsSsl())
+            m_socket = new QSslSocket(this);
+#endif
+        if (!m_socket) {
+            if (tls) {
+                QTimer::singleShot(0, this, [this] { Q_EMIT failed(QStringLiteral("no TLS")); });
+                return;
+            }
+            m_socket = new QTcpSocket(this);
+        }
+        // Qt's socket buffer would otherwise take all the kernel has at once.
+        m_socket->setReadBufferSize(READ_CHUNK);
+        connect(m_socket, &QTcpSocket::readyRead, this, &HttpTransport::readyRead);
+        connect(m_socket, &QTcpSocket::disconnected, this, &HttpTransport::closed);
+        connect(m_socket, &QTcpSocket::errorOccurred, this,
+                [this](QAbstractSocket::SocketError error) {
+                    if (error != QAbstractSocket::RemoteHostClosedError)
+                        Q_EMIT failed(m_socket->errorString());
+                });
+        const quint16 port = quint16(url.port(tls ? 443 : 80));
+#if QT_CONFIG(ssl)
+        if (auto *ssl = qobject_cast<QSslSocket *>(m_socket)) {
+            connect(ssl, &QSslSocket::encrypted, this, [this, request] {
+                Q_EMIT connected();
+                m_socket->write(request);
+            });
+            ssl->connectToHostEncrypted(url.host(), port);
+            return;
+        }
+#endif
+        connect(m_socket, &QTcpSocket::connected, this, [this, request] {
+            Q_EMIT connected();
+            m_socket->write(request);
+        });
+        m_socket->connectToHost(url.host(), port);
+    }
+    qint64 bytesAvailable() const override
+    {
+        return m_socket ? m_socket->bytesAvailable() : 0;
+    }
+    QByteArray read(qint64 maxBytes) override
+    {
+        return m_socket ? m_socket->read(maxBytes) : QByteArray();
+    }
+    void abort() override
+    {
+        if (!m_socket)
+            return;
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+
+private:
+    QTcpSocket *m_socket = nullptr;
+};
+
+thread_local HttpTransportFactory transportFactory;
+
+} // namespace
+
+void setHttpTransportFactory(HttpTransportFactory factory)
+{
+    transportFactory = std::move(factory);
+}
+
+// The body of a streamed answer, read but not yet taken: pieces of the received buffers,
+// shared, not copied; a read copies straight into the reader's memory.
+class HttpExchange::BodyStream : public QIODevice
+{
+public:
+    BodyStream() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+    void append(const QByteArray &buffer, qsizetype from, qsizetype size)
+    {
+        m_pieces.push_back(Piece {buffer, from, size});
+        m_size += size;
+    }
+    qint64 size() const override { return m_size; }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_size + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override { return take(data, maxSize); }
+    qint64 skipData(qint64 maxSize) override { return take(nullptr, maxSize); }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    struct Piece
+    {
+        QByteArray buffer;
+        qsizetype from;
+        qsizetype size;
+    };
+
+    qint64 take(char *data, qint64 maxSize)
+    {
+        qint64 done = 0;
+        while (done < maxSize && !m_pieces.empty()) {
+            Piece &piece = m_pieces.front();
+            const qint64 n = std::min<qint64>(maxSize - done, piece.size);
+            if (data)
+                std::memcpy(data + done, piece.buffer.constData() + piece.from, size_t(n));
+            done += n;
+            piece.from += n;
+            piece.size -= n;
+            if (piece.size == 0)
+                m_pieces.pop_front();
+        }
+        m_size -= done;
+        return done;
+    }
+
+    std::deque<Piece> m_pieces;
+    qint64 m_size = 0;
+};
+
+HttpExchange::HttpExchange(Method method, const QUrl &url, const QByteArray &body,
+                           qint64 maxBodyBytes, QObject *parent)
+    : QObject(parent)
+    , m_method(method)
+    , m_url(url)
+    , m_requestBody(body)
+    , m_maxBodyBytes(maxBodyBytes)
+{
+    for (QTimer *timer : {&m_idleTimer, &m_deadlineTimer, &m_answerDeadlineTimer})
+        timer->setSingleShot(true);
+    // Bytes only move the moment the idle time counts from; a timer that fires early
+    // re-arms for the rest, so a busy stream does not re-register a timer per read.
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+        const qint64 left = m_idleTimeoutMs - (m_clock.elapsed() - m_activeAt);
+        if (left > 0)
+            m_idleTimer.start(int(left));
+        else
+            fail(QStringLiteral("no answer within %1 ms").arg(m_idleTimeoutMs));
+    });
+    connect(&m_deadlineTimer, &QTimer::timeout, this,
+            [this] { fail(QStringLiteral("not done within %1 ms").arg(m_deadlineMs)); });
+    connect(&m_answerDeadlineTimer, &QTimer::timeout, this,
+            [this] { fail(QStringLiteral("answer not complete within its deadline")); });
+}
+
+HttpExchange::~HttpExchange()
+{
+    abort();
+}
+
+void HttpExchange::setStreaming(bool streaming)
+{
+    if (streaming && !m_stream)
+        m_stream = std::make_unique<BodyStream>();
+    else if (!streaming)
+        m_stream.reset();
+}
+
+QIODevice *HttpExchange::stream() const
+{
+    return m_stream.get();
+}
+
+void HttpExchange::start()
+{
+    if (m_step != Step::Idle)
+        return;
+    m_step = Step::StatusLine;
+    if (m_deadlineMs > 0)
+        m_deadlineTimer.start(m_deadlineMs);
+    m_clock.start();
+    if (m_idleTimeoutMs > 0)
+        m_idleTimer.start(m_idleTimeoutMs);
+    const bool web
+        = m_url.scheme() == QLatin1String("http") || m_url.scheme() == QLatin1String("https");
+    if (!web || m_url.host().isEmpty()) {
+        QTimer::singleShot(0, this, [this] { fail(QStringLiteral("not an http address")); });
+        return;
+    }
+    QByteArray target = m_url.path(QUrl::FullyEncoded).toUtf8();
+    if (target.isEmpty())
+        target = "/";
+    if (m_url.hasQuery())
+        target += '?' + m_url.query(QUrl::FullyEncoded).toUtf8();
+    QByteArray request = (m_method == Method::Post ? "POST " : "GET ") + target
+        + " HTTP/1.1\r\nHost: "
+        + m_url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toUtf8()
+        + "\r\nConnection: close\r\n";
+    if (m_method == Method::Post)
+        request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+            + QByteArray::number(m_requestBody.size()) + "\r\n";
+    request += "\r\n" + m_requestBody;
+
+    m_transport = transportFactory ? transportFactory(this) : new TcpTransport(this);
+    connect(m_transport, &HttpTransport::connected, this,
+            [this] { m_activeAt = m_clock.elapsed(); });
+    connect(m_transport, &HttpTransport::readyRead, this, &HttpExchange::onReadyRead);
+    connect(m_transport, &HttpTransport::closed, this, &HttpExchange::onClosed);
+    connect(m_transport, &HttpTransport::failed, this, &HttpExchange::fail);
+    m_transport->open(m_url, request);
+}
+
+void HttpExchange::abort()
+{
+    if (m_step == Step::Done)
+        return;
+    m_step = Step::Done;
+    stopAll();
+}
+
+void HttpExchange::onReadyRead()
+{
+    while (m_step != Step::Done && m_transport->bytesAvailable() > 0) {
+        if (m_answerDeadlineMs > 0 && !m_answerDeadlineTimer.isActive())
+            m_answerDeadlineTimer.start(m_answerDeadlineMs); // the first byte of the answer
+        m_activeAt = m_clock.elapsed();
+        const QByteArray piece = m_transport->read(READ_CHUNK);
+        if (m_at >= m_in.size()) {
+            m_in = piece;
+        } else {
+            // What is left is at most the start of one bounded line.
+            m_in = m_in.sliced(m_at) + piece;
+        }
+        m_at = 0;
+        if (!advance())
+            return;
+    }
+}
+
+void HttpExchange::onClosed()
+{
+    onReadyRead();
+    if (m_step == Step::Body && m_remaining < 0)
+        finish(); // the body ends with the connection
+    else
+        fail(QStringLiteral("connection closed before the whole answer"));
+}
+
+bool HttpExchange::takeLine(QByteArray *line)
+{
+    // Resumes where the last look ended, so a line that trickles in is searched once.
+    const qsizetype left = m_in.size() - m_at;
+    const char *from = m_in.constData() + m_at;
+    const void *found = std::memchr(from + m_lineSearched, '\n', size_t(left - m_lineSearched));
+    const qsizetype end = found ? static_cast<const char *>(found) - from : -1;
+    if (end < 0 || end > MAX_LINE_BYTES) {
+        m_lineSearched = left;
+        if (end > MAX_LINE_BYTES || left > MAX_LINE_BYTES)
+            fail(QStringLiteral("answer line beyond %1 bytes").arg(MAX_LINE_BYTES));
+        return false;
+    }
+    m_lineSearched = 0;
+    *line = QByteArray(from, end > 0 && from[end - 1] == '\r' ? end - 1 : end);
+    m_at += end + 1;
+    return true;
+}
+
+// Hands `take` bytes from m_in on, kept or streamed; false once failed.
+bool HttpExchange::takeBody(qint64 take)
+{
+    if (m_stream) {
+        if (m_stream->size() + take > m_maxBodyBytes) {
+            fail(QStringLiteral("answer not taken beyond %1 bytes").arg(m_maxBodyBytes));
+            return false;
+        }
+        m_stream->append(m_in, m_at, take);
+        m_at += take;
+        Q_EMIT m_stream->readyRead(); // the reader may abort this exchange
+        return m_step != Step::Done;
+    }
+    if (m_body.size() + take > m_maxBodyBytes) {
+        fail(QStringLiteral("answer beyond %1 bytes").arg(m_maxBodyBytes));
+        return false;
+    }
+    if (m_body.isEmpty() && m_at == 0 && take == m_in.size())
+        m_body = m_in; // shared, not copied
+    else
+        m_body.append(m_in.constData() + m_at, take);
+    m_at += take;
+    return true;
+}
+
+bool HttpExchange::parseHeader(const QByteArray &line)
+{
+    if (++m_headerLines > MAX_HEADER_LINES) {
+        fail(QStringLiteral("more than %1 header lines").arg(MAX_HEADER_LINES));
+        return false;
+    }
+    if (m_step != Step::Headers)
+        return true; // counted only
+    const qsizetype colon = line.indexOf(':');
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (name == "content-length") {
+        bool ok = false;
+        const qint64 length = value.toLongLong(&ok);
+        if (!ok || length < 0 || (!m_stream && length > m_maxBodyBytes)) {
+            fail(QStringLiteral("content length beyond the limit"));
+            return false;
+        }
+        m_remaining = length;
+    } else if (name == "transfer-encoding") {
+        m_chunked = value.toLower().contains("chunked");
+    }
+    return true;
+}
+
+// Takes what it can of m_in; false once the answer is done or failed.
+bool HttpExchange::advance()
+{
+    QByteArray line;
+    for (;;) {
+        switch (m_step) {
+        case Step::StatusLine: {
+            if (!takeLine(&line))
+                return m_step != Step::Done;
+            // "HTTP/1.x NNN", then the end or a blank and the reason.
+            const QByteArray code = line.mid(9, 3);
+            const bool wellFormed = line.startsWith("HTTP/1.") && line.size() >= 12
+                && line.at(8) == ' '
+                && std::all_of(code.cbegin(), code.cend(),
+                               [](char c) { return c >= '0' && c <= '9'; })
+                && (line.size() == 12 || line.at(12) == ' ');
+            if (!wellFormed) {
+                fail(QStringLiteral("not an HTTP answer"));
+                return false;
+            }
+            m_status = code.toInt();
+            // Informational answers count against the same header line limit.
+            if (m_status >= 100 && m_status < 200 && !parseHeader(QByteArray()))
+                return false;
+            m_chunked = false;
+            m_remaining = -1;
+            m_step = Step::Headers;
+            break;
+        }
+        case Step::Headers: {
+            if (!takeLine(&line))
+                return m_step != Step::Done;
+            if (!line.isEmpty()) {
+                if (!parseHeader(line))
+                    return false;
+                break;
+            }
+            if (m_status >= 100 && m_status < 200)
+                m_step = Step::StatusLine; // informational: the real answer follows
+            else if (m_chunked)
+                m_step = Step::ChunkSize;
+            else if (m_remaining == 0) {
+                finish();
+                return false;
+            } else
+                m_step = Step::Body;
+            break;
+        }
+        case Step::Body:
+        case Step::ChunkData: {
+            const qint64 available = m_in.size() - m_at;
+            const qint64 take = m_remaining < 0 ? available : std::min(m_remaining, available);
+            if (take > 0 && !takeBody(take))
+                return false;
+            if (m_remaining < 0)
+                return true; // up to the end of the connection
+            m_remaining -= take;
+            if (m_remaining > 0)
+                return true;
+            if (m_step == Step::Body) {
+                finish();
+                return false;
+            }
+            m_step = Step::ChunkEnd;
+            break;
+        }
+        case Step::ChunkSize: {
+            if (!takeLine(&line))
+                return m_step != Step::Done;
+            const qsizetype extension = line.indexOf(';');
+            const QByteArray digits = (extension < 0 ? line : line.left(extension)).trimmed();
+            bool ok = false;
+            // At most 15 hex digits: no overflow, and far beyond any limit anyway.
+            const qint64 size = digits.size() <= 15 ? digits.toLongLong(&ok, 16) : -1;
+            if (!ok || size < 0 || (!m_stream && m_body.size() + size > m_maxBodyBytes)) {
+                fail(QStringLiteral("chunk size malformed or beyond the limit"));
+                return false;
+            }
+            m_remaining = size;
+            m_step = size == 0 ? Step::Trailer : Step::ChunkData;
+            break;
+        }
+        case Step::ChunkEnd:
+            if (!takeLine(&line))
+                return m_step != Step::Done;
+            if (!line.isEmpty()) {
+                fail(QStringLiteral("chunk not ended by a line end"));
+                return false;
+            }
+            m_step = Step::ChunkSize;
+            break;
+        case Step::Trailer:
+            if (!takeLine(&line))
+                return m_step != Step::Done;
+            if (line.isEmpty()) {
+                finish();
+                return false;
+            }
+            if (!parseHeader(line))
+                return false;
+            break;
+        case Step::Idle:
+        case Step::Done:
+            return false;
+        }
+    }
+}
+
+void HttpExchange::stopAll()
+{
+    m_idleTimer.stop();
+    m_deadlineTimer.stop();
+    m_answerDeadlineTimer.stop();
+    if (m_transport) {
+        m_transport->disconnect(this);
+        m_transport->abort();
+    }
+}
+
+void HttpExchange::fail(const QString &message)
+{
+    if (m_step == Step::Done)
+        return;
+    m_step = Step::Done;
+    stopAll();
+    Q_EMIT failed(message);
+}
+
+void HttpExchange::finish()
+{
+    m_step = Step::Done;
+    stopAll();
+    Q_EMIT answered(m_body);
+}
