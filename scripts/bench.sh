@@ -43,7 +43,7 @@ done
 echo "bench.sh: interval-measure" >&2
 scripts/netns.sh -- "$B/interval-measure" --interval-seconds 5 --shots "$INTERVAL_SHOTS" \
   >"$OUT/interval.txt" || true
-for mode in instant-poll one-packet-stream header-flood; do
+for mode in instant-poll one-packet-stream header-flood init-header-flood; do
   echo "bench.sh: hostile-peer-measure $mode" >&2
   scripts/netns.sh -- "$B/hostile-peer-measure" --mode "$mode" --seconds "$HOSTILE_SECONDS" \
     >"$OUT/hostile.$mode.txt" || true
@@ -186,7 +186,7 @@ if "fixed_spacing_error_ms_worst" in vals:
 else:
     rows.append(("interval measure", None, None, None, "", False, "failed"))
 
-for mode in ("instant-poll", "one-packet-stream", "header-flood"):
+for mode in ("instant-poll", "one-packet-stream", "header-flood", "init-header-flood"):
     try:
         text = open(os.path.join(out, f"hostile.{mode}.txt")).read()
         pct = float(re.search(r"\(([0-9.]+) % of a core\)", text).group(1))
