@@ -127,7 +127,7 @@ QByteArray Device::requestBody(const QString &method, const QString &paramsJson)
 }
 
 ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const QString &paramsJson,
-                              int timeout, Delivery delivery)
+                              int timeout)
 {
     qCDebug(lcDevice).noquote() << "Device.callApi : " + key;
     if (m_forceStopped) {
@@ -145,9 +145,6 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
         });
         return nullptr;
     }
-    // An exchange never resends, so a call that must reach the camera at most once
-    // needs nothing more than any other.
-    Q_UNUSED(delivery);
     auto *exchange
         = new HttpExchange(HttpExchange::Method::Post, QUrl(*endpoint),
                            requestBody(method, paramsJson), ApiUrlLoader::MAX_ANSWER_BYTES);
@@ -370,29 +367,27 @@ void Device::onGetEvent(const ApiCallEvent &event)
 
 // --- catalogue -----------------------------------------------------------------------
 
-#define DEVICE_CALL(name, method, params, timeout, delivery)                                       \
+#define DEVICE_CALL(name, method, params, timeout)                                                 \
     void Device::name()                                                                            \
     {                                                                                              \
         qCDebug(lcDevice) << "Device." #name;                                                      \
-        callApi(QStringLiteral(#name), QStringLiteral(method), QStringLiteral(params), timeout,    \
-                Delivery::delivery);                                                               \
+        callApi(QStringLiteral(#name), QStringLiteral(method), QStringLiteral(params), timeout);   \
     }
 
-DEVICE_CALL(setShootModeToStill, "setShootMode", "[\"still\"]", DEFAULT_TIMEOUT, Once)
-DEVICE_CALL(setShootModeToMovie, "setShootMode", "[\"movie\"]", DEFAULT_TIMEOUT, Once)
-DEVICE_CALL(actTakePicture, "actTakePicture", "[]", DEFAULT_TIMEOUT, Once)
-DEVICE_CALL(awaitTakePicture, "awaitTakePicture", "[]", DEFAULT_TIMEOUT, Resendable)
-DEVICE_CALL(startLiveview, "startLiveview", "[]", LIVEVIEW_START_TIMEOUT, Resendable)
-DEVICE_CALL(stopLiveview, "stopLiveview", "[]", DEFAULT_TIMEOUT, Resendable)
-DEVICE_CALL(actZoomInStart, "actZoom", "[\"in\",\"start\"]", ZOOM_TIMEOUT, Once)
-DEVICE_CALL(actZoomInStop, "actZoom", "[\"in\",\"stop\"]", ZOOM_TIMEOUT, Once)
-DEVICE_CALL(actZoomOutStart, "actZoom", "[\"out\",\"start\"]", ZOOM_TIMEOUT, Once)
-DEVICE_CALL(actZoomOutStop, "actZoom", "[\"out\",\"stop\"]", ZOOM_TIMEOUT, Once)
-DEVICE_CALL(actZoomIn1Shot, "actZoom", "[\"in\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT, Once)
-DEVICE_CALL(actZoomOut1Shot, "actZoom", "[\"out\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT, Once)
-DEVICE_CALL(actHalfPressShutter, "actHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT, Once)
-DEVICE_CALL(cancelHalfPressShutter, "cancelHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT,
-            Once)
+DEVICE_CALL(setShootModeToStill, "setShootMode", "[\"still\"]", DEFAULT_TIMEOUT)
+DEVICE_CALL(setShootModeToMovie, "setShootMode", "[\"movie\"]", DEFAULT_TIMEOUT)
+DEVICE_CALL(actTakePicture, "actTakePicture", "[]", DEFAULT_TIMEOUT)
+DEVICE_CALL(awaitTakePicture, "awaitTakePicture", "[]", DEFAULT_TIMEOUT)
+DEVICE_CALL(startLiveview, "startLiveview", "[]", LIVEVIEW_START_TIMEOUT)
+DEVICE_CALL(stopLiveview, "stopLiveview", "[]", DEFAULT_TIMEOUT)
+DEVICE_CALL(actZoomInStart, "actZoom", "[\"in\",\"start\"]", ZOOM_TIMEOUT)
+DEVICE_CALL(actZoomInStop, "actZoom", "[\"in\",\"stop\"]", ZOOM_TIMEOUT)
+DEVICE_CALL(actZoomOutStart, "actZoom", "[\"out\",\"start\"]", ZOOM_TIMEOUT)
+DEVICE_CALL(actZoomOutStop, "actZoom", "[\"out\",\"stop\"]", ZOOM_TIMEOUT)
+DEVICE_CALL(actZoomIn1Shot, "actZoom", "[\"in\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT)
+DEVICE_CALL(actZoomOut1Shot, "actZoom", "[\"out\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT)
+DEVICE_CALL(actHalfPressShutter, "actHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT)
+DEVICE_CALL(cancelHalfPressShutter, "cancelHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT)
 #undef DEVICE_CALL
 
 void Device::setTouchAFPosition(double x, double y)
@@ -402,13 +397,13 @@ void Device::setTouchAFPosition(double x, double y)
             QStringLiteral("setTouchAFPosition"),
             QLatin1Char('[') + DeviceStatus::numberText(x) + QLatin1Char(',')
                 + DeviceStatus::numberText(y) + QLatin1Char(']'),
-            SET_TOUCH_AF_POSITION_TIMEOUT, Delivery::Once);
+            SET_TOUCH_AF_POSITION_TIMEOUT);
 }
 
-void Device::callSetting(const char *key, const QString &paramsJson, Delivery delivery)
+void Device::callSetting(const char *key, const QString &paramsJson)
 {
     qCDebug(lcDevice).noquote() << QStringLiteral("Device.") + QLatin1String(key);
-    callApi(QLatin1String(key), QLatin1String(key), paramsJson, DEFAULT_TIMEOUT, delivery);
+    callApi(QLatin1String(key), QLatin1String(key), paramsJson, DEFAULT_TIMEOUT);
 }
 
 #define DEVICE_SETTING(Name, KEY)                                                                  \
@@ -425,7 +420,7 @@ void Device::callSetting(const char *key, const QString &paramsJson, Delivery de
     DEVICE_SETTING(Name, KEY)                                                                      \
     void Device::set##Name(const QString &value)                                                   \
     {                                                                                              \
-        callSetting(ApiCallEvent::SET_##KEY, stringParams(value), Delivery::Once);                 \
+        callSetting(ApiCallEvent::SET_##KEY, stringParams(value));                                 \
     }
 
 DEVICE_TEXT_SETTING(SelfTimer, SELF_TIMER)
@@ -450,7 +445,7 @@ void Device::setExposureCompensation(const QString &value)
     const QString params = number.match(value).hasMatch()
         ? QLatin1Char('[') + value + QLatin1Char(']')
         : stringParams(value);
-    callSetting(ApiCallEvent::SET_EXPOSURE_COMPENSATION, params, Delivery::Once);
+    callSetting(ApiCallEvent::SET_EXPOSURE_COMPENSATION, params);
 }
 
 void Device::setWhiteBalance(const QString &mode, bool colorTemperatureEnabled,
@@ -459,6 +454,5 @@ void Device::setWhiteBalance(const QString &mode, bool colorTemperatureEnabled,
     callSetting(ApiCallEvent::SET_WHITE_BALANCE,
                 QLatin1Char('[') + jsonString(mode) + QLatin1Char(',')
                     + (colorTemperatureEnabled ? QStringLiteral("true") : QStringLiteral("false"))
-                    + QLatin1Char(',') + QString::number(colorTemperature) + QLatin1Char(']'),
-                Delivery::Once);
+                    + QLatin1Char(',') + QString::number(colorTemperature) + QLatin1Char(']'));
 }

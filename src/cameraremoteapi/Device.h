@@ -131,15 +131,11 @@ Q_SIGNALS:
     void needToInitialize();
 
 private:
-    // Calls made for the user act on the camera: a second delivery would be a second
-    // picture or step. They go on the wire once; a dropped connection is their failure.
-    // (Every request goes once: the HTTP exchange never resends.)
-    enum class Delivery { Resendable, Once };
-
+    // Every call goes on the wire once (the HTTP exchange never resends), so a call the
+    // user makes is never a second picture or step; a dropped connection is its failure.
     ApiUrlLoader *callApi(const QString &key, const QString &method, const QString &paramsJson,
-                          int timeout, Delivery delivery = Delivery::Resendable);
-    void callSetting(const char *key, const QString &paramsJson = QStringLiteral("[]"),
-                     Delivery delivery = Delivery::Resendable);
+                          int timeout);
+    void callSetting(const char *key, const QString &paramsJson = QStringLiteral("[]"));
     void onUrlLoadComplete(ApiUrlLoader *loader, const QByteArray &body);
     void onUrlLoadIOError(ApiUrlLoader *loader, const QString &message);
     void dispatch(const ApiCallEvent &event);

@@ -60,6 +60,7 @@ public:
     {
         taps(from.width(), to.width(), m_across, m_acrossWeight);
         taps(from.height(), to.height(), m_down, m_downWeight);
+#ifdef __SSE2__
         // Per pair of output pixels, each weight in four 16-bit lanes.
         m_acrossLanes.resize(size_t(to.width() / 2) * 8);
         for (int x = 0; x + 1 < to.width(); x += 2) {
@@ -69,11 +70,18 @@ public:
                     = quint16(m_acrossWeight[size_t(x) + 1]);
             }
         }
+#endif
     }
 
     // The source rows output row `y` is made of.
-    int top(int y) const { return m_down[size_t(y)]; }
-    int bottom(int y) const { return std::min(m_down[size_t(y)] + 1, m_from.height() - 1); }
+    int top(int y) const
+    {
+        return m_down[size_t(y)];
+    }
+    int bottom(int y) const
+    {
+        return std::min(m_down[size_t(y)] + 1, m_from.height() - 1);
+    }
 
     void row(const uint *top, const uint *bottom, int y, uint *out)
     {
@@ -290,19 +298,14 @@ int LiveViewJpeg::scaleEighths(QSize full, QSizeF area, bool cover)
 {
     if (full.isEmpty() || area.isEmpty())
         return 8;
-    const qreal sx = area.width() / full.width();
-    const qreal sy = area.height() / full.height();
-    const qreal scale = cover ? std::max(sx, sy) : std::min(sx, sy);
-    // A hair below the drawn size still counts as covering it (rounding of the layout).
-    const QSize atLeast(int(std::ceil(full.width() * scale - 0.01)),
-                        int(std::ceil(full.height() * scale - 0.01)));
+    const QSize drawn = drawnSize(full, area, cover);
     // Only halvings: libjpeg-turbo has fast reduced transforms for those, while other
     // eighths (5/8, say) cost more than the full-size decode.
     for (int eighths = 1; eighths < 8; eighths *= 2) {
         // libjpeg rounds the scaled size up.
         const qint64 w = (qint64(full.width()) * eighths + 7) / 8;
         const qint64 h = (qint64(full.height()) * eighths + 7) / 8;
-        if (w >= atLeast.width() && h >= atLeast.height())
+        if (w >= drawn.width() && h >= drawn.height())
             return eighths;
     }
     return 8;
