@@ -10,6 +10,9 @@
 #include <QMutex>
 #include <QThread>
 #include <QtTest>
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
 
 using camsim::ApiFault;
 using camsim::StreamFault;
@@ -48,6 +51,44 @@ Q_DECLARE_METATYPE(StreamFault::Kind)
 Q_DECLARE_METATYPE(ApiFault::Kind)
 Q_DECLARE_METATYPE(LiveViewDisplay::LoadedStep)
 
+// `picture` as a baseline JPEG whose chroma is sampled `h` x `v` times less than luma
+// (0: grey only), written by libjpeg itself: Qt's writer offers one sampling only.
+QByteArray jpegSampled(const QImage &picture, int h, int v)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info {};
+    jpeg_error_mgr error {};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (h == 0) {
+        jpeg_set_colorspace(&info, JCS_GRAYSCALE);
+    } else {
+        info.comp_info[0].h_samp_factor = h;
+        info.comp_info[0].v_samp_factor = v;
+        for (int c = 1; c < 3; ++c)
+            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    }
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uchar *>(rgb.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
 class TestLiveViewDisplay : public QObject
 {
     Q_OBJECT
@@ -73,6 +114,10 @@ private Q_SLOTS:
     void decodeJpeg_data();
     void decodeJpeg();
     void decodeReusesUnsharedPicture();
+    void planesGiveTheConvertedPicture_data();
+    void planesGiveTheConvertedPicture();
+    void everyInstructionSetGivesTheSamePicture_data();
+    void everyInstructionSetGivesTheSamePicture();
     void scaledPicture_data();
     void scaledPicture();
     void stalledStreamRestartsFromFirstByte_data();
@@ -511,6 +556,97 @@ void TestLiveViewDisplay::scaledPicture()
     QImage reuse(to, QImage::Format_RGB32);
     const uchar *bits = reuse.constBits();
     QCOMPARE(LiveViewJpeg::scaled(halves, to, std::move(reuse)).constBits(), bits);
+}
+
+void TestLiveViewDisplay::planesGiveTheConvertedPicture_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSizeF>("area");
+    QTest::addColumn<bool>("cover");
+    const QByteArray jpeg = camsim::CameraSimulator::makeFrameJpeg(1, 0, QSize(64, 48), 70);
+    const QImage scene = LiveViewDisplay::decodeJpeg(jpeg, std::atomic<bool> {false});
+    const struct
+    {
+        const char *name;
+        int h, v;
+    } samplings[]
+        = {{"4:4:4", 1, 1}, {"4:2:2", 2, 1}, {"4:2:0", 2, 2}, {"4:4:0", 1, 2}, {"grey", 0, 0}};
+    for (const auto &sampling : samplings) {
+        const QByteArray sampled = jpegSampled(scene, sampling.h, sampling.v);
+        QTest::addRow("%s, full size to an odd width", sampling.name)
+            << sampled << QSizeF(45, 200) << false;
+        QTest::addRow("%s, a quarter, zoomed", sampling.name) << sampled << QSizeF(5, 10) << true;
+        QTest::addRow("%s, one pixel", sampling.name) << sampled << QSizeF(1, 1) << false;
+    }
+}
+
+// Sampled from the decoder's planes, the picture is what the decoder's own conversion
+// at the same reduced size, scaled the rest of the way, gives.
+void TestLiveViewDisplay::planesGiveTheConvertedPicture()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSizeF, area);
+    QFETCH(bool, cover);
+    const std::atomic<bool> no {false};
+    const QSize full(64, 48);
+    const QSize drawn = LiveViewJpeg::drawnSize(full, area, cover);
+    const int eighths = LiveViewJpeg::scaleEighths(full, area, cover);
+    const QSize reduced((full.width() * eighths + 7) / 8, (full.height() * eighths + 7) / 8);
+    const QImage converted
+        = LiveViewDisplay::decodeJpeg(bytes, QSizeF(reduced), false, QImage(), no);
+    QCOMPARE(converted.size(), reduced);
+    const QImage expected = LiveViewJpeg::scaled(converted, drawn);
+    const QImage picture = LiveViewDisplay::decodeJpeg(bytes, area, cover, QImage(), no);
+    QCOMPARE(picture.size(), drawn);
+    int worst = 0;
+    qint64 difference = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = picture.pixel(x, y), b = expected.pixel(x, y);
+            for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
+                worst = std::max(worst, qAbs(d));
+                difference += qAbs(d);
+            }
+        }
+    }
+    const double perChannel = double(difference) / (3.0 * drawn.width() * drawn.height());
+    // Alike but for rounding, and at sharp colour edges for where each clamps and how
+    // the chroma is interpolated.
+    QVERIFY2(perChannel < 1.5, qPrintable(QString::number(perChannel)));
+    QVERIFY2(worst < 40, qPrintable(QString::number(worst)));
+}
+
+void TestLiveViewDisplay::everyInstructionSetGivesTheSamePicture_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSizeF>("area");
+    const QByteArray live = camsim::CameraSimulator::makeFrameJpeg(3, 0, QSize(640, 480), 70);
+    QTest::newRow("portrait phone") << live << QSizeF(360, 640);
+    QTest::newRow("odd width") << live << QSizeF(333, 640);
+    const QByteArray small = camsim::CameraSimulator::makeFrameJpeg(3, 0, QSize(64, 48), 70);
+    QTest::newRow("4:4:4") << jpegSampled(LiveViewDisplay::decodeJpeg(small, std::atomic<bool> {}),
+                                          1, 1)
+                           << QSizeF(45, 40);
+}
+
+// The plain, SSE2 and SSSE3 passes compute alike, to the byte.
+void TestLiveViewDisplay::everyInstructionSetGivesTheSamePicture()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSizeF, area);
+    const std::atomic<bool> no {false};
+    const auto decodeAt = [&](int level) {
+        LiveViewJpeg::limitSimd(level);
+        return LiveViewDisplay::decodeJpeg(bytes, area, false, QImage(), no);
+    };
+    const QImage widest = decodeAt(2);
+    const QImage sse2 = decodeAt(1);
+    const QImage plain = decodeAt(0);
+    LiveViewJpeg::limitSimd(2);
+    QVERIFY(!plain.isNull());
+    QVERIFY(plain.size().width() < 640);
+    QCOMPARE(sse2, plain);
+    QCOMPARE(widest, plain);
 }
 
 void TestLiveViewDisplay::decodeReusesUnsharedPicture()

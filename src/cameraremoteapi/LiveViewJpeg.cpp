@@ -1,6 +1,7 @@
 #include "LiveViewJpeg.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -9,6 +10,17 @@
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <tmmintrin.h>
+#endif
+
+#if JPEG_LIB_VERSION >= 70
+#define SORVANE_DCT_H(c) (c).DCT_h_scaled_size
+#define SORVANE_DCT_V(c) (c).DCT_v_scaled_size
+#define SORVANE_MIN_DCT_V(i) (i).min_DCT_v_scaled_size
+#else
+#define SORVANE_DCT_H(c) (c).DCT_scaled_size
+#define SORVANE_DCT_V(c) (c).DCT_scaled_size
+#define SORVANE_MIN_DCT_V(i) (i).min_DCT_scaled_size
 #endif
 
 namespace {
@@ -33,6 +45,19 @@ struct Sink
     std::vector<uint> *rows;
 };
 
+std::atomic<int> simdLimit {2};
+
+// 0: plain C++, 1: SSE2, 2: SSSE3 as well.
+int simdLevel()
+{
+#ifdef __SSE2__
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return std::min(simdLimit.load(std::memory_order_relaxed), ssse3 ? 2 : 1);
+#else
+    return 0;
+#endif
+}
+
 // `reuse` when it may be written over and fits, a new picture otherwise.
 QImage pictureOf(QSize size, QImage &reuse)
 {
@@ -45,6 +70,47 @@ bool allocate(Sink &sink, QSize size)
 {
     *sink.picture = pictureOf(size, *sink.reuse);
     return !sink.picture->isNull();
+}
+
+// Where each of `to` output samples takes its value from `from` source samples, centre
+// on centre: between source sample `first` and the next, `weight` (of 256) towards it.
+void taps(int from, int to, std::vector<int> &first, std::vector<uint> &weight)
+{
+    first.resize(size_t(to));
+    weight.resize(size_t(to));
+    const double step = double(from) / to;
+    for (int i = 0; i < to; ++i) {
+        const double at = std::clamp((i + 0.5) * step - 0.5, 0.0, double(from - 1));
+        const int f = std::min(int(at), std::max(0, from - 2));
+        first[size_t(i)] = f;
+        weight[size_t(i)] = from > 1 ? uint(std::lround((at - f) * 256)) : 0;
+    }
+}
+
+// `a` and `b` mixed byte by byte, `w` of 256 being all `b`.
+void mixRows(const uchar *a, const uchar *b, uint w, uchar *out, size_t bytes)
+{
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wa = _mm_set1_epi16(short(256 - w));
+    const __m128i wb = _mm_set1_epi16(short(w));
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        const __m128i low
+            = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), wa),
+                                           _mm_mullo_epi16(_mm_unpacklo_epi8(z, zero), wb)),
+                             8);
+        const __m128i high
+            = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), wa),
+                                           _mm_mullo_epi16(_mm_unpackhi_epi8(z, zero), wb)),
+                             8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < bytes; ++i)
+        out[i] = uchar((a[i] * (256 - w) + b[i] * w) >> 8);
 }
 
 // Each output pixel samples the source at its own centre, bilinear: the filter the
@@ -85,49 +151,13 @@ public:
 
     void row(const uint *top, const uint *bottom, int y, uint *out)
     {
-        const uint w = m_downWeight[size_t(y)];
-        const auto *a = reinterpret_cast<const uchar *>(top);
-        const auto *b = reinterpret_cast<const uchar *>(bottom);
-        auto *mixed = reinterpret_cast<uchar *>(m_mixed.data());
-        const size_t bytes = m_mixed.size() * 4;
-        size_t i = 0;
-#ifdef __SSE2__
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i wa = _mm_set1_epi16(short(256 - w));
-        const __m128i wb = _mm_set1_epi16(short(w));
-        for (; i + 16 <= bytes; i += 16) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
-            const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-            const __m128i low
-                = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), wa),
-                                               _mm_mullo_epi16(_mm_unpacklo_epi8(z, zero), wb)),
-                                 8);
-            const __m128i high
-                = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), wa),
-                                               _mm_mullo_epi16(_mm_unpackhi_epi8(z, zero), wb)),
-                                 8);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(mixed + i), _mm_packus_epi16(low, high));
-        }
-#endif
-        for (; i < bytes; ++i)
-            mixed[i] = uchar((a[i] * (256 - w) + b[i] * w) >> 8);
+        mixRows(reinterpret_cast<const uchar *>(top), reinterpret_cast<const uchar *>(bottom),
+                m_downWeight[size_t(y)], reinterpret_cast<uchar *>(m_mixed.data()),
+                m_mixed.size() * 4);
         across(m_mixed.data(), out);
     }
 
 private:
-    static void taps(int from, int to, std::vector<int> &first, std::vector<uint> &weight)
-    {
-        first.resize(size_t(to));
-        weight.resize(size_t(to));
-        const double step = double(from) / to;
-        for (int i = 0; i < to; ++i) {
-            const double at = std::clamp((i + 0.5) * step - 0.5, 0.0, double(from - 1));
-            const int f = std::min(int(at), std::max(0, from - 2));
-            first[size_t(i)] = f;
-            weight[size_t(i)] = from > 1 ? uint(std::lround((at - f) * 256)) : 0;
-        }
-    }
-
     // Two 8-bit channels at a time, as 0x00XX00XX; `w` of 256 is all `b`.
     static uint mix(uint a, uint b, uint w)
     {
@@ -180,6 +210,363 @@ private:
     std::vector<uint> m_mixed;
 };
 
+// One of the decoder's planes (Y, Cb or Cr), as it leaves them: not upsampled, not
+// converted. At least 16 readable bytes follow the last row.
+struct Plane
+{
+    const uchar *data;
+    size_t stride;
+    int width;
+    int height;
+};
+
+// Fixed point shared by every path, so that they give the same bytes: products of
+// 16-bit samples keep their high half, as the SIMD multiply does.
+inline int highHalf(int a, int b)
+{
+    return (a * b) >> 16;
+}
+
+// JFIF's YCbCr to RGB, weights in units of 1/16384; the offsets come out doubled and
+// are rounded on the way down.
+constexpr int CR_TO_R = 22970; // 1.40200
+constexpr int CB_TO_G = 5638; // 0.34414
+constexpr int CR_TO_G = 11700; // 0.71414
+constexpr int CB_TO_B = 29032; // 1.77200
+
+inline uint clampByte(int v)
+{
+    return uint(std::clamp(v, 0, 255));
+}
+
+inline uint rgbOf(int y, int cb, int cr)
+{
+    cb = (cb - 128) * 8;
+    cr = (cr - 128) * 8;
+    const int r = y + ((highHalf(cr, CR_TO_R) + 1) >> 1);
+    const int g = y - ((highHalf(cb, CB_TO_G) + highHalf(cr, CR_TO_G) + 1) >> 1);
+    const int b = y + ((highHalf(cb, CB_TO_B) + 1) >> 1);
+    return 0xff000000u | clampByte(r) << 16 | clampByte(g) << 8 | clampByte(b);
+}
+
+#ifdef __SSE2__
+// Eight samples, each from a pair of neighbours given as (first | next << 8).
+inline __m128i lerp8(__m128i pairs, const quint16 *towardsFirst, const quint16 *towardsNext)
+{
+    const __m128i first = _mm_and_si128(pairs, _mm_set1_epi16(0xff));
+    const __m128i next = _mm_srli_epi16(pairs, 8);
+    const __m128i wa = _mm_loadu_si128(reinterpret_cast<const __m128i *>(towardsFirst));
+    const __m128i wb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(towardsNext));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(first, wa), _mm_mullo_epi16(next, wb)), 8);
+}
+
+inline quint16 pairAt(const uchar *row, int at)
+{
+    return quint16(row[at] | row[at + 1] << 8);
+}
+
+inline __m128i gather8(const uchar *row, const int *first)
+{
+    return _mm_setr_epi16(short(pairAt(row, first[0])), short(pairAt(row, first[1])),
+                          short(pairAt(row, first[2])), short(pairAt(row, first[3])),
+                          short(pairAt(row, first[4])), short(pairAt(row, first[5])),
+                          short(pairAt(row, first[6])), short(pairAt(row, first[7])));
+}
+
+// Eight pixels from their Y, Cb and Cr (16-bit lanes), written as 32-bit RGB.
+inline void store8(__m128i y, __m128i cb, __m128i cr, uint *out)
+{
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i one = _mm_set1_epi16(1);
+    cb = _mm_slli_epi16(_mm_sub_epi16(cb, half), 3);
+    cr = _mm_slli_epi16(_mm_sub_epi16(cr, half), 3);
+    const auto rounded = [&one](__m128i doubled) {
+        return _mm_srai_epi16(_mm_add_epi16(doubled, one), 1);
+    };
+    const __m128i r = _mm_add_epi16(y, rounded(_mm_mulhi_epi16(cr, _mm_set1_epi16(CR_TO_R))));
+    const __m128i g
+        = _mm_sub_epi16(y,
+                        rounded(_mm_add_epi16(_mm_mulhi_epi16(cb, _mm_set1_epi16(CB_TO_G)),
+                                              _mm_mulhi_epi16(cr, _mm_set1_epi16(CR_TO_G)))));
+    const __m128i b = _mm_add_epi16(y, rounded(_mm_mulhi_epi16(cb, _mm_set1_epi16(CB_TO_B))));
+    const __m128i r8 = _mm_packus_epi16(r, r);
+    const __m128i g8 = _mm_packus_epi16(g, g);
+    const __m128i b8 = _mm_packus_epi16(b, b);
+    const __m128i bg = _mm_unpacklo_epi8(b8, g8);
+    const __m128i ra = _mm_unpacklo_epi8(r8, _mm_set1_epi8(char(0xff)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4), _mm_unpackhi_epi16(bg, ra));
+}
+#endif
+
+// Samples the three planes straight at the drawn size (bilinear, centre on centre, the
+// chroma planes at their own resolution) and converts there: the decoder neither
+// upsamples nor converts the full-size picture first.
+class PlanarScaler
+{
+public:
+    PlanarScaler(const std::array<Plane, 3> &planes, QSize to)
+        : m_planes(planes)
+        , m_to(to)
+    {
+        setup();
+    }
+
+    // Same sizes as the last picture: the taps are kept, only the data moves.
+    bool fits(const std::array<Plane, 3> &planes, QSize to) const
+    {
+        for (size_t c = 0; c < 3; ++c) {
+            if (planes[c].width != m_planes[c].width || planes[c].height != m_planes[c].height
+                || planes[c].stride != m_planes[c].stride)
+                return false;
+        }
+        return to == m_to;
+    }
+    void moveTo(const std::array<Plane, 3> &planes) { m_planes = planes; }
+
+private:
+    void setup()
+    {
+        const std::array<Plane, 3> &planes = m_planes;
+        const QSize to = m_to;
+        for (size_t c = 0; c < 3; ++c) {
+            Axis &a = m_across[c];
+            std::vector<uint> weight;
+            taps(planes[c].width, to.width(), a.first, weight);
+            a.towardsFirst.resize(weight.size());
+            a.towardsNext.resize(weight.size());
+            for (size_t x = 0; x < weight.size(); ++x) {
+                a.towardsFirst[x] = quint16(256 - weight[x]);
+                a.towardsNext[x] = quint16(weight[x]);
+            }
+            taps(planes[c].height, to.height(), m_downFirst[c], m_downWeight[c]);
+            m_mixed[c].resize(size_t(planes[c].width) + 16);
+#ifdef __SSE2__
+            // Eight neighbouring output samples mostly lie within 16 source bytes: one
+            // shuffle gathers their pairs.
+            const int groups = to.width() / 8;
+            a.shuffle.resize(size_t(groups) * 16);
+            a.base.resize(size_t(groups));
+            for (int g = 0; g < groups; ++g) {
+                const int base = a.first[size_t(g) * 8];
+                const bool fits = a.first[size_t(g) * 8 + 7] + 1 - base <= 15;
+                a.base[size_t(g)] = fits ? base : -1;
+                for (int i = 0; fits && i < 8; ++i) {
+                    const int at = a.first[size_t(g) * 8 + size_t(i)] - base;
+                    a.shuffle[size_t(g) * 16 + size_t(i) * 2] = uchar(at);
+                    a.shuffle[size_t(g) * 16 + size_t(i) * 2 + 1] = uchar(at + 1);
+                }
+            }
+#endif
+        }
+    }
+
+public:
+    void row(int y, uint *out, int level)
+    {
+        std::array<const uchar *, 3> rows;
+        for (size_t c = 0; c < 3; ++c) {
+            const Plane &p = m_planes[c];
+            const uchar *top = p.data + size_t(m_downFirst[c][size_t(y)]) * p.stride;
+            const uint w = m_downWeight[c][size_t(y)];
+            if (w == 0) {
+                rows[c] = top;
+            } else {
+                mixRows(top, top + p.stride, w, m_mixed[c].data(), size_t(p.width));
+                rows[c] = m_mixed[c].data();
+            }
+        }
+        int x = 0;
+#ifdef __SSE2__
+        if (level >= 2)
+            x = acrossShuffled(rows, out);
+        else if (level == 1)
+            x = acrossGathered(rows, out, 0);
+#else
+        Q_UNUSED(level);
+#endif
+        for (; x < m_to.width(); ++x)
+            out[x] = rgbOf(sample(rows, 0, x), sample(rows, 1, x), sample(rows, 2, x));
+    }
+
+private:
+    struct Axis
+    {
+        std::vector<int> first;
+        std::vector<quint16> towardsFirst;
+        std::vector<quint16> towardsNext;
+        std::vector<int> base;
+        std::vector<uchar> shuffle;
+    };
+
+    int sample(const std::array<const uchar *, 3> &rows, size_t c, int x) const
+    {
+        const Axis &a = m_across[c];
+        const int f = a.first[size_t(x)];
+        return (rows[c][f] * a.towardsFirst[size_t(x)] + rows[c][f + 1] * a.towardsNext[size_t(x)])
+            >> 8;
+    }
+
+#ifdef __SSE2__
+    // One channel's pointers, taken out of the vectors so that the stores in between do
+    // not make the compiler load them again.
+    struct Lane
+    {
+        const uchar *row;
+        const int *first;
+        const int *base; // per eight samples: where their 16 source bytes begin, or -1
+        const uchar *shuffle;
+        const quint16 *towardsFirst;
+        const quint16 *towardsNext;
+    };
+
+    Lane lane(const std::array<const uchar *, 3> &rows, size_t c) const
+    {
+        const Axis &a = m_across[c];
+        return Lane {rows[c],          a.first.data(),        a.base.data(),
+                     a.shuffle.data(), a.towardsFirst.data(), a.towardsNext.data()};
+    }
+
+    static __m128i gathered(const Lane &l, int x)
+    {
+        return lerp8(gather8(l.row, l.first + x), l.towardsFirst + x, l.towardsNext + x);
+    }
+
+    // The pixels from `x` on, eight at a time; where the next eight begin.
+    int acrossGathered(const std::array<const uchar *, 3> &rows, uint *out, int x) const
+    {
+        const Lane y = lane(rows, 0), cb = lane(rows, 1), cr = lane(rows, 2);
+        const int width = m_to.width();
+        for (; x + 8 <= width; x += 8)
+            store8(gathered(y, x), gathered(cb, x), gathered(cr, x), out + x);
+        return x;
+    }
+
+    __attribute__((target("ssse3"))) static __m128i shuffled(const Lane &l, int x)
+    {
+        const int base = l.base[x / 8];
+        if (base < 0)
+            return gathered(l, x);
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i *>(l.row + base));
+        const __m128i pick = _mm_loadu_si128(reinterpret_cast<const __m128i *>(l.shuffle + x * 2));
+        return lerp8(_mm_shuffle_epi8(source, pick), l.towardsFirst + x, l.towardsNext + x);
+    }
+
+    __attribute__((target("ssse3"))) int acrossShuffled(const std::array<const uchar *, 3> &rows,
+                                                        uint *out) const
+    {
+        const Lane y = lane(rows, 0), cb = lane(rows, 1), cr = lane(rows, 2);
+        const int width = m_to.width();
+        int x = 0;
+        for (; x + 8 <= width; x += 8)
+            store8(shuffled(y, x), shuffled(cb, x), shuffled(cr, x), out + x);
+        return x;
+    }
+#endif
+
+    std::array<Plane, 3> m_planes;
+    QSize m_to;
+    std::array<Axis, 3> m_across;
+    std::array<std::vector<int>, 3> m_downFirst;
+    std::array<std::vector<uint>, 3> m_downWeight;
+    std::array<std::vector<uchar>, 3> m_mixed;
+};
+
+// The most rows one component gives per call for the pictures taken planar.
+constexpr int MAX_PLANE_ROWS_PER_CALL = 32;
+
+// Y at full resolution and Cb, Cr at one (4:4:4) or half (4:2:2, 4:2:0, 4:4:0) of it, in
+// rows the buffers below can take; anything else (grey, CMYK, other samplings) is
+// converted by the decoder.
+bool planarFits(const jpeg_decompress_struct &info)
+{
+    if (info.num_components != 3 || info.jpeg_color_space != JCS_YCbCr || info.max_h_samp_factor > 2
+        || info.max_v_samp_factor > 2)
+        return false;
+    const jpeg_component_info *c = info.comp_info;
+    if (c[0].h_samp_factor != info.max_h_samp_factor
+        || c[0].v_samp_factor != info.max_v_samp_factor)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        if ((i > 0 && (c[i].h_samp_factor != 1 || c[i].v_samp_factor != 1))
+            || c[i].v_samp_factor * SORVANE_DCT_V(c[i]) > MAX_PLANE_ROWS_PER_CALL
+            || c[i].downsampled_width < 1 || c[i].downsampled_height < 1)
+            return false;
+    }
+    return true;
+}
+
+// The planes of the worker that decodes and how it samples them, kept from picture to
+// picture.
+std::vector<uchar> &planeBuffer()
+{
+    thread_local std::vector<uchar> buffer;
+    return buffer;
+}
+std::optional<PlanarScaler> &planarScaler()
+{
+    thread_local std::optional<PlanarScaler> scaler;
+    return scaler;
+}
+
+// Reads the whole picture as planes, then writes the drawn picture. Plain data only in
+// this frame (see decodeInto).
+bool decodePlanar(jpeg_decompress_struct &info, Sink &sink, QSize drawn)
+{
+    std::array<Plane, 3> planes {};
+    std::array<size_t, 3> offsets {};
+    std::array<int, 3> rowsPerCall {};
+    size_t total = 0;
+    for (int c = 0; c < 3; ++c) {
+        const jpeg_component_info &comp = info.comp_info[c];
+        rowsPerCall[size_t(c)] = comp.v_samp_factor * SORVANE_DCT_V(comp);
+        const size_t stride = size_t(comp.width_in_blocks) * size_t(SORVANE_DCT_H(comp));
+        const size_t rows = size_t(info.total_iMCU_rows) * size_t(rowsPerCall[size_t(c)]);
+        if (stride < comp.downsampled_width || rows < comp.downsampled_height)
+            return false;
+        offsets[size_t(c)] = total;
+        planes[size_t(c)]
+            = Plane {nullptr, stride, int(comp.downsampled_width), int(comp.downsampled_height)};
+        total += stride * rows;
+    }
+    std::vector<uchar> &buffer = planeBuffer();
+    // One huge picture does not keep its planes for good.
+    if (buffer.capacity() > 4 * total && buffer.capacity() > (size_t(16) << 20))
+        std::vector<uchar>().swap(buffer);
+    buffer.resize(total + 16);
+    for (size_t c = 0; c < 3; ++c)
+        planes[c].data = buffer.data() + offsets[c];
+
+    std::array<std::array<JSAMPROW, MAX_PLANE_ROWS_PER_CALL>, 3> pointers {};
+    JSAMPARRAY arrays[3] = {pointers[0].data(), pointers[1].data(), pointers[2].data()};
+    const auto linesPerCall = JDIMENSION(info.max_v_samp_factor * SORVANE_MIN_DCT_V(info));
+    for (JDIMENSION row = 0; info.output_scanline < info.output_height; ++row) {
+        if (row >= info.total_iMCU_rows || sink.cancelled->load())
+            return false;
+        for (size_t c = 0; c < 3; ++c) {
+            for (int r = 0; r < rowsPerCall[c]; ++r) {
+                pointers[c][size_t(r)] = buffer.data() + offsets[c]
+                    + (size_t(row) * size_t(rowsPerCall[c]) + size_t(r)) * planes[c].stride;
+            }
+        }
+        if (jpeg_read_raw_data(&info, arrays, linesPerCall) == 0)
+            return false;
+    }
+    std::optional<PlanarScaler> &kept = planarScaler();
+    if (kept && kept->fits(planes, drawn))
+        kept->moveTo(planes);
+    else
+        kept.emplace(planes, drawn);
+    PlanarScaler &scaler = *kept;
+    const int level = simdLevel();
+    for (int y = 0; y < drawn.height(); ++y) {
+        if ((y & 15) == 0 && sink.cancelled->load())
+            return false;
+        scaler.row(y, reinterpret_cast<uint *>(sink.picture->scanLine(y)), level);
+    }
+    return true;
+}
+
 // Only plain data lives in this frame, so the error exit may jump out of it.
 bool decodeInto(const uchar *data, unsigned long size, Sink &sink)
 {
@@ -211,14 +598,24 @@ bool decodeInto(const uchar *data, unsigned long size, Sink &sink)
     info.scale_num = unsigned(LiveViewJpeg::scaleEighths(
         QSize(int(info.image_width), int(info.image_height)), sink.area, sink.cover));
     info.scale_denom = 8;
-    jpeg_start_decompress(&info);
+    jpeg_calc_output_dimensions(&info);
     const QSize decoded(int(info.output_width), int(info.output_height));
     const QSize drawn = LiveViewJpeg::drawnSize(decoded, sink.area, sink.cover);
+    // A picture drawn smaller is sampled from the decoder's planes: upsampling and
+    // converting every pixel of the full size would cost about as much as decoding it.
+    const bool planar = drawn != decoded && planarFits(info);
+    info.raw_data_out = planar ? TRUE : FALSE;
+    jpeg_start_decompress(&info);
     if (!allocate(sink, drawn)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    if (drawn == decoded) {
+    if (planar) {
+        if (!decodePlanar(info, sink, drawn)) {
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
+    } else if (drawn == decoded) {
         while (info.output_scanline < info.output_height) {
             // A decode no longer wanted ends within a few rows.
             if ((info.output_scanline & 15) == 0 && sink.cancelled->load()) {
@@ -325,4 +722,9 @@ QImage LiveViewJpeg::decode(const QByteArray &jpeg, QSizeF area, bool cover, QIm
         || cancelled.load())
         return {};
     return picture;
+}
+
+void LiveViewJpeg::limitSimd(int level)
+{
+    simdLimit.store(level, std::memory_order_relaxed);
 }

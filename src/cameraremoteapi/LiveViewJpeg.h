@@ -9,7 +9,8 @@
 // `cover`, covering it, the picture comes out at the size it is drawn (`drawnSize`): the
 // decoder scales in the DCT to the smallest of 1/8, 1/4, 1/2 of the full size that is
 // still as large, a fraction of a full decode, and a bilinear pass does the rest, once,
-// instead of the screen filtering the picture at every frame. `reuse` is written into
+// instead of the screen filtering the picture at every frame. For YCbCr pictures that
+// pass samples the decoder's planes and converts only the pixels drawn. `reuse` is written into
 // when it is not shared and has the output size, so a layer keeps one picture buffer from
 // frame to frame. A picture with more than `maxPixels` pixels, a corrupt one, or one
 // whose `cancelled` flag is raised midway gives a null picture.
@@ -24,4 +25,8 @@ int scaleEighths(QSize full, QSizeF area, bool cover);
 QSize drawnSize(QSize full, QSizeF area, bool cover);
 // `source` (32-bit RGB) at `size`, bilinear, into `reuse` when it may be written over.
 QImage scaled(const QImage &source, QSize size, QImage reuse = QImage());
+// The widest instructions the decoder's own passes may use (0 plain C++, 1 SSE2, 2 SSSE3;
+// it never goes beyond what the processor has). Every level gives the same bytes; tests
+// compare them.
+void limitSimd(int level);
 } // namespace LiveViewJpeg
