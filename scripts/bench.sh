@@ -111,10 +111,10 @@ for path in sorted(glob.glob(os.path.join(out, "liveview.*.txt"))):
         lv.append(values)
 if lv:
     med = lambda key: statistics.median(v[key] for v in lv)
-    # The floor: libjpeg-turbo decoding the ten pictures a second the display shows, at
-    # that pace (a worker that sleeps between pictures, as the display's does). A decode
-    # now and then costs more than one in a tight loop, so the tight loop's figure is
-    # shown beside it.
+    # The floor: libjpeg-turbo decoding the ten pictures a second the display shows, each
+    # as fast as a tight loop decodes it. Decoding them at that pace instead (a worker
+    # that sleeps between pictures, as the display's does) costs more per picture; that
+    # figure is shown beside it.
     paced = []
     for path in sorted(glob.glob(os.path.join(out, "decode-floor.*.txt"))):
         for line in open(path):
@@ -122,11 +122,11 @@ if lv:
             if len(parts) == 2 and parts[0] == "decode_floor_cpu_ms_per_s":
                 paced.append(float(parts[1]))
     cpu = med("cpu_ms_per_s")
+    row(f"live view CPU, ms per s ({len(lv)} runs, median)", cpu, 10 * floor_full / 1e6, 4,
+        "ms/s")
     if paced:
-        row(f"live view CPU, ms per s ({len(lv)} runs, median)", cpu,
-            statistics.median(paced), 4, "ms/s")
-    row("live view CPU against 10 tight-loop decodes", cpu, 10 * floor_full / 1e6, None,
-        "ms/s", "(information)", "-")
+        row("live view CPU against 10 paced decodes", cpu, statistics.median(paced), None,
+            "ms/s", "(information)", "-")
     # Designed age: two refresh ticks plus at most one tick waiting for the next tick.
     designed = 300.0
     p99 = med("age_ms_p99")

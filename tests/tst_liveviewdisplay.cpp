@@ -108,6 +108,7 @@ private Q_SLOTS:
     void streamEndRestarts();
     void streamThatNeverDeliversIsPaced();
     void streamThatFailsAfterOnePacketIsPaced();
+    void screenShowsThePictureOfTwoTicksAgo();
     void slowDecodeHoldsBackOnePicture();
     void quitDoesNotWaitForAHungDecode();
     void drippedStreamRestartsAtPacketDeadline();
@@ -340,6 +341,32 @@ void TestLiveViewDisplay::streamThatFailsAfterOnePacketIsPaced()
 
 // While one picture decodes slowly, the ticks behind it do not queue up: the picture
 // decoded next is the newest one a tick gave, not an older one that waited.
+// Steadily, the screen shows the oldest of the three layers' pictures, given two ticks
+// ago: a covered layer's decoded picture is there when the layer comes to the top.
+void TestLiveViewDisplay::screenShowsThePictureOfTwoTicksAgo()
+{
+    QVERIFY(startStreaming());
+    const auto stampOf = [this](int layer) {
+        const auto stamp = camsim::CameraSimulator::readFrameStamp(m_display->layer(layer).source);
+        return stamp ? qint64(stamp->frameNumber) : qint64(-1);
+    };
+    // Every layer given a picture; the newest may still be decoding.
+    QTRY_VERIFY(stampOf(0) >= 0 && stampOf(1) >= 0 && stampOf(2) >= 0);
+    int checked = 0;
+    QString wrong;
+    const auto connection = connect(m_display.get(), &LiveViewDisplay::displayChanged, this, [&] {
+        const int visible = m_display->visibleLayer();
+        const qint64 oldest = std::min({stampOf(0), stampOf(1), stampOf(2)});
+        if (visible < 0 || stampOf(visible) != oldest)
+            wrong = QStringLiteral("showed %1, oldest %2").arg(stampOf(visible)).arg(oldest);
+        ++checked;
+    });
+    QTest::qWait(1500);
+    disconnect(connection);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY(checked >= 10);
+}
+
 void TestLiveViewDisplay::slowDecodeHoldsBackOnePicture()
 {
     std::atomic<bool> release {false};

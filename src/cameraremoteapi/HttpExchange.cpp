@@ -235,7 +235,9 @@ void HttpExchange::onReadyRead()
         if (m_answerDeadlineMs > 0 && !m_answerDeadlineTimer.isActive())
             m_answerDeadlineTimer.start(m_answerDeadlineMs); // the first byte of the answer
         m_activeAt = m_clock.elapsed();
-        const QByteArray piece = m_transport->read(READ_CHUNK);
+        // Exactly what is there: a socket then hands over its own buffer, not a copy.
+        const QByteArray piece
+            = m_transport->read(std::min(READ_CHUNK, m_transport->bytesAvailable()));
         if (m_at >= m_in.size()) {
             m_in = piece;
         } else {

@@ -378,6 +378,7 @@ void LiveViewDisplay::onJpegRefresh()
 {
     if (m_forceStopped)
         return forceStop();
+    collectDecoded();
     resourceLayer(m_order[2], m_jpegData);
     m_order = {m_order[1], m_order[2], m_order[0]}; // the bottom layer comes to the top
     updateGrid();
@@ -406,16 +407,30 @@ void LiveViewDisplay::resourceLayer(int index, const QByteArray &bytes)
                    m_size * m_devicePixelRatio,
                    m_scaleMode == ScaleMode::Zoom,
                    std::move(reuse)};
-    if (m_runningDecode)
+    if (m_runningDecode) {
         m_waitingDecode = std::move(job); // an older waiting picture is stale now
-    else
+        QMutexLocker lock(&m_decodedLock);
+        if (m_decoded) // finished meanwhile: the waiting one starts now
+            QMetaObject::invokeMethod(this, &LiveViewDisplay::collectDecoded, Qt::QueuedConnection);
+        else
+            m_decodedWanted = true;
+    } else {
         startDecode(std::move(job));
+    }
 }
 
 void LiveViewDisplay::startDecode(DecodeJob job)
 {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_runningDecode = cancelled;
+    // Covered by two layers that show pictures, this one cannot show before the next tick.
+    int covering = 0;
+    for (int i = 0; i < 3; ++i)
+        covering += i != job.index && !m_layers[i].picture.isNull();
+    {
+        QMutexLocker lock(&m_decodedLock);
+        m_decodedWanted = covering < 2;
+    }
     m_decoder.start([this, job = std::move(job), cancelled, decode = m_decode]() mutable {
         QImage picture;
         if (!cancelled->load() && m_layerGeneration[job.index].load() == job.generation) {
@@ -424,13 +439,22 @@ void LiveViewDisplay::startDecode(DecodeJob job)
                 : decodeJpeg(job.jpeg, job.area, job.cover, std::move(job.reuse), *cancelled);
         }
         // Always answers, so that the next waiting picture can start.
-        QMetaObject::invokeMethod(
-            this,
-            [this, index = job.index, generation = job.generation, picture] {
-                onDecoded(index, generation, picture);
-            },
-            Qt::QueuedConnection);
+        QMutexLocker lock(&m_decodedLock);
+        m_decoded = Decoded {job.index, job.generation, std::move(picture)};
+        if (std::exchange(m_decodedWanted, false))
+            QMetaObject::invokeMethod(this, &LiveViewDisplay::collectDecoded, Qt::QueuedConnection);
     });
+}
+
+void LiveViewDisplay::collectDecoded()
+{
+    std::optional<Decoded> done;
+    {
+        QMutexLocker lock(&m_decodedLock);
+        done = std::exchange(m_decoded, std::nullopt);
+    }
+    if (done)
+        onDecoded(done->index, done->generation, done->picture);
 }
 
 void LiveViewDisplay::onDecoded(int index, quint64 generation, const QImage &picture)

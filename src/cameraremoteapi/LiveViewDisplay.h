@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineF>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -156,6 +157,7 @@ private:
     bool takeStep(QIODevice *stream);
     void onJpegRefresh();
     void onDecoded(int index, quint64 generation, const QImage &picture);
+    void collectDecoded();
     void resourceLayer(int index, const QByteArray &bytes);
     struct DecodeJob
     {
@@ -209,6 +211,18 @@ private:
     // Set while a decode runs; the flag it checks, so that it can be told to stop.
     std::shared_ptr<std::atomic<bool>> m_runningDecode;
     std::optional<DecodeJob> m_waitingDecode;
+    // A finished decode waits here for the next tick, which needs it only then: a picture
+    // that cannot show before it comes to the top does not wake the event thread. One
+    // that may show at once, or that another waits behind, is handed over at once.
+    struct Decoded
+    {
+        int index;
+        quint64 generation;
+        QImage picture;
+    };
+    QMutex m_decodedLock;
+    std::optional<Decoded> m_decoded; // guarded by m_decodedLock
+    bool m_decodedWanted = false; // guarded by m_decodedLock
 
     ScaleMode m_scaleMode = ScaleMode::LetterBox;
     bool m_gridON = false;
