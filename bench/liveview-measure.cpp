@@ -3,6 +3,7 @@
 // of the viewing process. The simulator runs in a child process, so its JPEG encoding
 // is not counted.
 //   liveview-measure [--seconds N] [--warmup-seconds W] [--burst-every-ms M] [--burst-count K]
+//                    [--simd LEVEL]
 //   liveview-measure --decode-floor [--seconds N] [--warmup-seconds W]
 // --decode-floor: the floor of the live view's CPU, in the same conditions: this process
 // does nothing but decode the simulator's pictures, full size with libjpeg-turbo's own
@@ -14,6 +15,7 @@
 #include "JpegFloor.h"
 #include "cameraremoteapi/Device.h"
 #include "cameraremoteapi/DeviceDescription.h"
+#include "cameraremoteapi/LiveViewJpeg.h"
 #include "cameraremoteapi/example/LiveView.h"
 
 #include <QCommandLineParser>
@@ -169,8 +171,13 @@ int main(int argc, char *argv[])
                                         QStringLiteral("ms"), QStringLiteral("0"));
     const QCommandLineOption burstCount(QStringLiteral("burst-count"), QString(),
                                         QStringLiteral("n"), QStringLiteral("10"));
-    parser.addOptions({serveOption, decodeFloorOption, seconds, warmup, burstEvery, burstCount});
+    // The widest instructions the decoder may use (LiveViewJpeg::limitSimd), to compare.
+    const QCommandLineOption simd(QStringLiteral("simd"), QString(), QStringLiteral("level"),
+                                  QStringLiteral("3"));
+    parser.addOptions(
+        {serveOption, decodeFloorOption, seconds, warmup, burstEvery, burstCount, simd});
     parser.process(app);
+    LiveViewJpeg::limitSimd(parser.value(simd).toInt());
     if (parser.isSet(decodeFloorOption))
         return decodeFloor(parser.value(warmup).toInt(), parser.value(seconds).toInt());
     if (parser.isSet(serveOption))

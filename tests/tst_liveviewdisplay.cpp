@@ -656,7 +656,8 @@ void TestLiveViewDisplay::everyInstructionSetGivesTheSamePicture_data()
                            << QSizeF(45, 40);
 }
 
-// The plain, SSE2 and SSSE3 passes compute alike, to the byte.
+// The plain, SSE2, SSSE3 and AVX2 passes compute alike, to the byte (a processor without
+// one of them takes the widest it has).
 void TestLiveViewDisplay::everyInstructionSetGivesTheSamePicture()
 {
     QFETCH(QByteArray, bytes);
@@ -666,14 +667,16 @@ void TestLiveViewDisplay::everyInstructionSetGivesTheSamePicture()
         LiveViewJpeg::limitSimd(level);
         return LiveViewDisplay::decodeJpeg(bytes, area, false, QImage(), no);
     };
-    const QImage widest = decodeAt(2);
+    const QImage avx2 = decodeAt(3);
+    const QImage ssse3 = decodeAt(2);
     const QImage sse2 = decodeAt(1);
     const QImage plain = decodeAt(0);
-    LiveViewJpeg::limitSimd(2);
+    LiveViewJpeg::limitSimd(3);
     QVERIFY(!plain.isNull());
     QVERIFY(plain.size().width() < 640);
     QCOMPARE(sse2, plain);
-    QCOMPARE(widest, plain);
+    QCOMPARE(ssse3, plain);
+    QCOMPARE(avx2, plain);
 }
 
 void TestLiveViewDisplay::decodeReusesUnsharedPicture()

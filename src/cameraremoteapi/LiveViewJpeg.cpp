@@ -9,8 +9,7 @@
 #include <optional>
 #include <vector>
 #ifdef __SSE2__
-#include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #if JPEG_LIB_VERSION >= 70
@@ -45,14 +44,15 @@ struct Sink
     std::vector<uint> *rows;
 };
 
-std::atomic<int> simdLimit {2};
+std::atomic<int> simdLimit {3};
 
-// 0: plain C++, 1: SSE2, 2: SSSE3 as well.
+// 0: plain C++, 1: SSE2, 2: SSSE3 as well, 3: AVX2 as well.
 int simdLevel()
 {
 #ifdef __SSE2__
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    return std::min(simdLimit.load(std::memory_order_relaxed), ssse3 ? 2 : 1);
+    static const int widest
+        = __builtin_cpu_supports("avx2") ? 3 : (__builtin_cpu_supports("ssse3") ? 2 : 1);
+    return std::min(simdLimit.load(std::memory_order_relaxed), widest);
 #else
     return 0;
 #endif
@@ -112,6 +112,33 @@ void mixRows(const uchar *a, const uchar *b, uint w, uchar *out, size_t bytes)
     for (; i < bytes; ++i)
         out[i] = uchar((a[i] * (256 - w) + b[i] * w) >> 8);
 }
+
+#ifdef __SSE2__
+// mixRows, 32 bytes at a time.
+__attribute__((target("avx2"))) void mixRowsWide(const uchar *a, const uchar *b, uint w, uchar *out,
+                                                 size_t bytes)
+{
+    size_t i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wa = _mm256_set1_epi16(short(256 - w));
+    const __m256i wb = _mm256_set1_epi16(short(w));
+    for (; i + 32 <= bytes; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i));
+        const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + i));
+        const __m256i low = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(x, zero), wa),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(z, zero), wb)),
+            8);
+        const __m256i high = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(x, zero), wa),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(z, zero), wb)),
+            8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), _mm256_packus_epi16(low, high));
+    }
+    for (; i < bytes; ++i)
+        out[i] = uchar((a[i] * (256 - w) + b[i] * w) >> 8);
+}
+#endif
 
 // Each output pixel samples the source at its own centre, bilinear: the filter the
 // renderer would use to draw the picture at this size, run once per picture instead.
@@ -297,6 +324,48 @@ inline void store8(__m128i y, __m128i cb, __m128i cr, uint *out)
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi16(bg, ra));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4), _mm_unpackhi_epi16(bg, ra));
 }
+// Sixteen samples from their pairs, as lerp8.
+__attribute__((target("avx2"))) inline __m256i lerp16(__m256i pairs, const quint16 *towardsFirst,
+                                                      const quint16 *towardsNext)
+{
+    const __m256i first = _mm256_and_si256(pairs, _mm256_set1_epi16(0xff));
+    const __m256i next = _mm256_srli_epi16(pairs, 8);
+    const __m256i wa = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(towardsFirst));
+    const __m256i wb = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(towardsNext));
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(first, wa), _mm256_mullo_epi16(next, wb)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i rounded16(__m256i doubled)
+{
+    return _mm256_srai_epi16(_mm256_add_epi16(doubled, _mm256_set1_epi16(1)), 1);
+}
+
+// Sixteen pixels, as store8.
+__attribute__((target("avx2"))) inline void store16(__m256i y, __m256i cb, __m256i cr, uint *out)
+{
+    const __m256i half = _mm256_set1_epi16(128);
+    cb = _mm256_slli_epi16(_mm256_sub_epi16(cb, half), 3);
+    cr = _mm256_slli_epi16(_mm256_sub_epi16(cr, half), 3);
+    const __m256i r
+        = _mm256_add_epi16(y, rounded16(_mm256_mulhi_epi16(cr, _mm256_set1_epi16(CR_TO_R))));
+    const __m256i g = _mm256_sub_epi16(
+        y,
+        rounded16(_mm256_add_epi16(_mm256_mulhi_epi16(cb, _mm256_set1_epi16(CB_TO_G)),
+                                   _mm256_mulhi_epi16(cr, _mm256_set1_epi16(CR_TO_G)))));
+    const __m256i b
+        = _mm256_add_epi16(y, rounded16(_mm256_mulhi_epi16(cb, _mm256_set1_epi16(CB_TO_B))));
+    // Within each 128-bit half, as store8 does; the halves are put in order at the end.
+    const __m256i bg = _mm256_unpacklo_epi8(_mm256_packus_epi16(b, b), _mm256_packus_epi16(g, g));
+    const __m256i ra
+        = _mm256_unpacklo_epi8(_mm256_packus_epi16(r, r), _mm256_set1_epi8(char(0xff)));
+    const __m256i low = _mm256_unpacklo_epi16(bg, ra);
+    const __m256i high = _mm256_unpackhi_epi16(bg, ra);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out),
+                        _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8),
+                        _mm256_permute2x128_si256(low, high, 0x31));
+}
 #endif
 
 // Samples the three planes straight at the drawn size (bilinear, centre on centre, the
@@ -364,22 +433,17 @@ private:
 public:
     void row(int y, uint *out, int level)
     {
+#ifdef __SSE2__
+        if (level >= 3)
+            return rowWide(y, out);
+#endif
         std::array<const uchar *, 3> rows;
-        for (size_t c = 0; c < 3; ++c) {
-            const Plane &p = m_planes[c];
-            const uchar *top = p.data + size_t(m_downFirst[c][size_t(y)]) * p.stride;
-            const uint w = m_downWeight[c][size_t(y)];
-            if (w == 0) {
-                rows[c] = top;
-            } else {
-                mixRows(top, top + p.stride, w, m_mixed[c].data(), size_t(p.width));
-                rows[c] = m_mixed[c].data();
-            }
-        }
+        for (size_t c = 0; c < 3; ++c)
+            rows[c] = sourceRow(c, y, mixRows);
         int x = 0;
 #ifdef __SSE2__
-        if (level >= 2)
-            x = acrossShuffled(rows, out);
+        if (level == 2)
+            x = acrossShuffled(rows, out, 0);
         else if (level == 1)
             x = acrossGathered(rows, out, 0);
 #else
@@ -398,6 +462,18 @@ private:
         std::vector<int> base;
         std::vector<uchar> shuffle;
     };
+
+    // Plane `c`'s row for output row `y`: one of its own, or two mixed by `mix`.
+    template<typename Mix> const uchar *sourceRow(size_t c, int y, Mix mix)
+    {
+        const Plane &p = m_planes[c];
+        const uchar *top = p.data + size_t(m_downFirst[c][size_t(y)]) * p.stride;
+        const uint w = m_downWeight[c][size_t(y)];
+        if (w == 0)
+            return top;
+        mix(top, top + p.stride, w, m_mixed[c].data(), size_t(p.width));
+        return m_mixed[c].data();
+    }
 
     int sample(const std::array<const uchar *, 3> &rows, size_t c, int x) const
     {
@@ -453,14 +529,45 @@ private:
     }
 
     __attribute__((target("ssse3"))) int acrossShuffled(const std::array<const uchar *, 3> &rows,
-                                                        uint *out) const
+                                                        uint *out, int x) const
     {
         const Lane y = lane(rows, 0), cb = lane(rows, 1), cr = lane(rows, 2);
         const int width = m_to.width();
-        int x = 0;
         for (; x + 8 <= width; x += 8)
             store8(shuffled(y, x), shuffled(cb, x), shuffled(cr, x), out + x);
         return x;
+    }
+
+    // Two groups of eight at once, each shuffled within its own half.
+    __attribute__((target("avx2"))) static __m256i widened(const Lane &l, int x)
+    {
+        const int base = l.base[x / 8];
+        const int next = l.base[x / 8 + 1];
+        if (base < 0 || next < 0)
+            return _mm256_set_m128i(shuffled(l, x + 8), shuffled(l, x));
+        const __m256i source = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(l.row + base))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(l.row + next)), 1);
+        const __m256i pick
+            = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(l.shuffle + x * 2));
+        return lerp16(_mm256_shuffle_epi8(source, pick), l.towardsFirst + x, l.towardsNext + x);
+    }
+
+    // The whole row in AVX2 code, its plain tail included: going back and forth between
+    // AVX2 and SSE code costs more than the wider registers save.
+    __attribute__((target("avx2"))) void rowWide(int y, uint *out)
+    {
+        std::array<const uchar *, 3> rows;
+        for (size_t c = 0; c < 3; ++c)
+            rows[c] = sourceRow(c, y, mixRowsWide);
+        const Lane ly = lane(rows, 0), lcb = lane(rows, 1), lcr = lane(rows, 2);
+        const int width = m_to.width();
+        int x = 0;
+        for (; x + 16 <= width; x += 16)
+            store16(widened(ly, x), widened(lcb, x), widened(lcr, x), out + x);
+        for (; x < width; ++x)
+            out[x] = rgbOf(sample(rows, 0, x), sample(rows, 1, x), sample(rows, 2, x));
     }
 #endif
 

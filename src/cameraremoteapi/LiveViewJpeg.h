@@ -25,8 +25,8 @@ int scaleEighths(QSize full, QSizeF area, bool cover);
 QSize drawnSize(QSize full, QSizeF area, bool cover);
 // `source` (32-bit RGB) at `size`, bilinear, into `reuse` when it may be written over.
 QImage scaled(const QImage &source, QSize size, QImage reuse = QImage());
-// The widest instructions the decoder's own passes may use (0 plain C++, 1 SSE2, 2 SSSE3;
-// it never goes beyond what the processor has). Every level gives the same bytes; tests
+// The widest instructions the decoder's own passes may use (0 plain C++, 1 SSE2, 2 SSSE3,
+// 3 AVX2; it never goes beyond what the processor has). Every level gives the same bytes; tests
 // compare them.
 void limitSimd(int level);
 } // namespace LiveViewJpeg
