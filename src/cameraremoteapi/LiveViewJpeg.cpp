@@ -251,7 +251,10 @@ struct Plane
 // 16-bit samples keep their high half, as the SIMD multiply does.
 inline int highHalf(int a, int b)
 {
-    return (a * b) >> 16;
+    // Rounded down, as the multiply's high half is, also for negative products (C++17
+    // leaves shifting those to the compiler).
+    const int p = a * b;
+    return p >= 0 ? p >> 16 : -((-p + 65535) >> 16);
 }
 
 // JFIF's YCbCr to RGB, weights in units of 1/16384; the offsets come out doubled and
