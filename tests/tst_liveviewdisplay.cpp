@@ -656,8 +656,9 @@ void TestLiveViewDisplay::everyInstructionSetGivesTheSamePicture_data()
                            << QSizeF(45, 40);
 }
 
-// The plain, SSE2, SSSE3 and AVX2 passes compute alike, to the byte (a processor without
-// one of them takes the widest it has).
+// SSSE3 and AVX2 sample the planes alike, to the byte. Below SSSE3 the decoder converts
+// the picture and the bilinear pass scales it, exactly as that pass scales the decoder's
+// picture at the reduced size.
 void TestLiveViewDisplay::everyInstructionSetGivesTheSamePicture()
 {
     QFETCH(QByteArray, bytes);
@@ -672,11 +673,19 @@ void TestLiveViewDisplay::everyInstructionSetGivesTheSamePicture()
     const QImage sse2 = decodeAt(1);
     const QImage plain = decodeAt(0);
     LiveViewJpeg::limitSimd(3);
-    QVERIFY(!plain.isNull());
-    QVERIFY(plain.size().width() < 640);
-    QCOMPARE(sse2, plain);
-    QCOMPARE(ssse3, plain);
-    QCOMPARE(avx2, plain);
+    QVERIFY(!ssse3.isNull());
+    QCOMPARE(avx2, ssse3);
+
+    const QSize full = LiveViewDisplay::decodeJpeg(bytes, no).size();
+    const int eighths = LiveViewJpeg::scaleEighths(full, area, false);
+    const QSize reduced((full.width() * eighths + 7) / 8, (full.height() * eighths + 7) / 8);
+    const QImage converted
+        = LiveViewDisplay::decodeJpeg(bytes, QSizeF(reduced), false, QImage(), no);
+    const QImage expected
+        = LiveViewJpeg::scaled(converted, LiveViewJpeg::drawnSize(full, area, false));
+    QVERIFY(expected.width() < reduced.width());
+    QCOMPARE(sse2, expected);
+    QCOMPARE(plain, expected);
 }
 
 void TestLiveViewDisplay::decodeReusesUnsharedPicture()

@@ -434,6 +434,7 @@ private:
     }
 
 public:
+    // `level`: 2 or 3 (see simdLevel).
     void row(int y, uint *out, int level)
     {
 #ifdef __SSE2__
@@ -445,10 +446,7 @@ public:
             rows[c] = sourceRow(c, y, mixRows);
         int x = 0;
 #ifdef __SSE2__
-        if (level == 2)
-            x = acrossShuffled(rows, out, 0);
-        else if (level == 1)
-            x = acrossGathered(rows, out, 0);
+        x = acrossShuffled(rows, out, 0);
 #else
         Q_UNUSED(level);
 #endif
@@ -509,16 +507,6 @@ private:
     static __m128i gathered(const Lane &l, int x)
     {
         return lerp8(gather8(l.row, l.first + x), l.towardsFirst + x, l.towardsNext + x);
-    }
-
-    // The pixels from `x` on, eight at a time; where the next eight begin.
-    int acrossGathered(const std::array<const uchar *, 3> &rows, uint *out, int x) const
-    {
-        const Lane y = lane(rows, 0), cb = lane(rows, 1), cr = lane(rows, 2);
-        const int width = m_to.width();
-        for (; x + 8 <= width; x += 8)
-            store8(gathered(y, x), gathered(cb, x), gathered(cr, x), out + x);
-        return x;
     }
 
     __attribute__((target("ssse3"))) static __m128i shuffled(const Lane &l, int x)
@@ -713,7 +701,9 @@ bool decodeInto(const uchar *data, unsigned long size, Sink &sink)
     const QSize drawn = LiveViewJpeg::drawnSize(decoded, sink.area, sink.cover);
     // A picture drawn smaller is sampled from the decoder's planes: upsampling and
     // converting every pixel of the full size would cost about as much as decoding it.
-    const bool planar = drawn != decoded && planarFits(info);
+    // That needs a shuffle to gather the samples; without one (plain C++ costs more than
+    // the decoder's own SIMD conversion and a bilinear pass) the decoder converts.
+    const bool planar = drawn != decoded && planarFits(info) && simdLevel() >= 2;
     info.raw_data_out = planar ? TRUE : FALSE;
     jpeg_start_decompress(&info);
     if (!allocate(sink, drawn)) {

@@ -9,8 +9,9 @@
 // `cover`, covering it, the picture comes out at the size it is drawn (`drawnSize`): the
 // decoder scales in the DCT to the smallest of 1/8, 1/4, 1/2 of the full size that is
 // still as large, a fraction of a full decode, and a bilinear pass does the rest, once,
-// instead of the screen filtering the picture at every frame. For YCbCr pictures that
-// pass samples the decoder's planes and converts only the pixels drawn. `reuse` is written into
+// instead of the screen filtering the picture at every frame. For YCbCr pictures, where
+// the processor has SSSE3, that pass samples the decoder's planes and converts only the
+// pixels drawn. `reuse` is written into
 // when it is not shared and has the output size, so a layer keeps one picture buffer from
 // frame to frame. A picture with more than `maxPixels` pixels, a corrupt one, or one
 // whose `cancelled` flag is raised midway gives a null picture.
@@ -26,7 +27,8 @@ QSize drawnSize(QSize full, QSizeF area, bool cover);
 // `source` (32-bit RGB) at `size`, bilinear, into `reuse` when it may be written over.
 QImage scaled(const QImage &source, QSize size, QImage reuse = QImage());
 // The widest instructions the decoder's own passes may use (0 plain C++, 1 SSE2, 2 SSSE3,
-// 3 AVX2; it never goes beyond what the processor has). Every level gives the same bytes; tests
-// compare them.
+// 3 AVX2; it never goes beyond what the processor has). From SSSE3 on, YCbCr pictures
+// drawn smaller are sampled from the decoder's planes, with the same bytes at 2 and 3;
+// below it the decoder converts them. For tests and measurements.
 void limitSimd(int level);
 } // namespace LiveViewJpeg
