@@ -89,6 +89,14 @@ QByteArray jpegSampled(const QImage &picture, int h, int v)
     return bytes;
 }
 
+// The size the decoder's DCT scaling gives a picture of `full` drawn into `area` (libjpeg
+// rounds up).
+QSize reducedSize(QSize full, QSizeF area, bool cover)
+{
+    const int eighths = LiveViewJpeg::scaleEighths(full, area, cover);
+    return QSize((full.width() * eighths + 7) / 8, (full.height() * eighths + 7) / 8);
+}
+
 class TestLiveViewDisplay : public QObject
 {
     Q_OBJECT
@@ -617,8 +625,7 @@ void TestLiveViewDisplay::planesGiveTheConvertedPicture()
     const std::atomic<bool> no {false};
     const QSize full(64, 48);
     const QSize drawn = LiveViewJpeg::drawnSize(full, area, cover);
-    const int eighths = LiveViewJpeg::scaleEighths(full, area, cover);
-    const QSize reduced((full.width() * eighths + 7) / 8, (full.height() * eighths + 7) / 8);
+    const QSize reduced = reducedSize(full, area, cover);
     const QImage converted
         = LiveViewDisplay::decodeJpeg(bytes, QSizeF(reduced), false, QImage(), no);
     QCOMPARE(converted.size(), reduced);
@@ -677,8 +684,7 @@ void TestLiveViewDisplay::everyInstructionSetGivesTheSamePicture()
     QCOMPARE(avx2, ssse3);
 
     const QSize full = LiveViewDisplay::decodeJpeg(bytes, no).size();
-    const int eighths = LiveViewJpeg::scaleEighths(full, area, false);
-    const QSize reduced((full.width() * eighths + 7) / 8, (full.height() * eighths + 7) / 8);
+    const QSize reduced = reducedSize(full, area, false);
     const QImage converted
         = LiveViewDisplay::decodeJpeg(bytes, QSizeF(reduced), false, QImage(), no);
     const QImage expected

@@ -381,26 +381,6 @@ public:
         : m_planes(planes)
         , m_to(to)
     {
-        setup();
-    }
-
-    // Same sizes as the last picture: the taps are kept, only the data moves.
-    bool fits(const std::array<Plane, 3> &planes, QSize to) const
-    {
-        for (size_t c = 0; c < 3; ++c) {
-            if (planes[c].width != m_planes[c].width || planes[c].height != m_planes[c].height
-                || planes[c].stride != m_planes[c].stride)
-                return false;
-        }
-        return to == m_to;
-    }
-    void moveTo(const std::array<Plane, 3> &planes) { m_planes = planes; }
-
-private:
-    void setup()
-    {
-        const std::array<Plane, 3> &planes = m_planes;
-        const QSize to = m_to;
         for (size_t c = 0; c < 3; ++c) {
             Axis &a = m_across[c];
             std::vector<uint> weight;
@@ -433,7 +413,21 @@ private:
         }
     }
 
-public:
+    // Same sizes as the last picture: the taps are kept, only the data moves.
+    bool fits(const std::array<Plane, 3> &planes, QSize to) const
+    {
+        for (size_t c = 0; c < 3; ++c) {
+            if (planes[c].width != m_planes[c].width || planes[c].height != m_planes[c].height
+                || planes[c].stride != m_planes[c].stride)
+                return false;
+        }
+        return to == m_to;
+    }
+    void moveTo(const std::array<Plane, 3> &planes)
+    {
+        m_planes = planes;
+    }
+
     // `level`: 2 or 3 (see simdLevel).
     void row(int y, uint *out, int level)
     {
@@ -609,7 +603,7 @@ std::optional<PlanarScaler> &planarScaler()
 
 // Reads the whole picture as planes, then writes the drawn picture. Plain data only in
 // this frame (see decodeInto).
-bool decodePlanar(jpeg_decompress_struct &info, Sink &sink, QSize drawn)
+bool decodePlanar(jpeg_decompress_struct &info, Sink &sink, QSize drawn, int level)
 {
     std::array<Plane, 3> planes {};
     std::array<size_t, 3> offsets {};
@@ -656,7 +650,6 @@ bool decodePlanar(jpeg_decompress_struct &info, Sink &sink, QSize drawn)
     else
         kept.emplace(planes, drawn);
     PlanarScaler &scaler = *kept;
-    const int level = simdLevel();
     for (int y = 0; y < drawn.height(); ++y) {
         if ((y & 15) == 0 && sink.cancelled->load())
             return false;
@@ -703,7 +696,8 @@ bool decodeInto(const uchar *data, unsigned long size, Sink &sink)
     // converting every pixel of the full size would cost about as much as decoding it.
     // That needs a shuffle to gather the samples; without one (plain C++ costs more than
     // the decoder's own SIMD conversion and a bilinear pass) the decoder converts.
-    const bool planar = drawn != decoded && planarFits(info) && simdLevel() >= 2;
+    const int level = simdLevel();
+    const bool planar = drawn != decoded && planarFits(info) && level >= 2;
     info.raw_data_out = planar ? TRUE : FALSE;
     jpeg_start_decompress(&info);
     if (!allocate(sink, drawn)) {
@@ -711,7 +705,7 @@ bool decodeInto(const uchar *data, unsigned long size, Sink &sink)
         return false;
     }
     if (planar) {
-        if (!decodePlanar(info, sink, drawn)) {
+        if (!decodePlanar(info, sink, drawn, level)) {
             jpeg_destroy_decompress(&info);
             return false;
         }
