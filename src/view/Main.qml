@@ -15,7 +15,7 @@ Window {
     minimumWidth: 240 * dp
     minimumHeight: 240 * dp
     visible: true
-    color: "#000000"
+    color: Theme.bg
     title: rootView.title
     onFrameSwapped: {
         content.active = true
