@@ -13,7 +13,7 @@ PACKAGES=(
   qml6-module-qttest qml6-module-qtmultimedia
   libgl-dev libbenchmark-dev libjpeg62-turbo-dev
   fonts-noto-cjk fonts-dejavu-core
-  xvfb xauth imagemagick xdotool iproute2 util-linux
+  xvfb xauth imagemagick xdotool x11-utils iproute2 util-linux
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # Qt Multimedia's GStreamer back end reaches a desktop's camera through these (v4l2src).
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

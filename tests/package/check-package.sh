@@ -7,7 +7,8 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 deb=${1:-}
-[ -n "$deb" ] || deb=$(bash "$ROOT/scripts/package.sh" | tail -n 1)
+# The build and lintian's findings stay in the output.
+[ -n "$deb" ] || deb=$(bash "$ROOT/scripts/package.sh" | tee /dev/stderr | tail -n 1)
 deb=$(realpath "$deb")
 started=$(date +%s)
 
@@ -80,8 +81,18 @@ cp "$ROOT/tests/package/run-installed.sh" "$work/"
 hidden=("$ROOT")
 deb_dir=$(dirname "$deb")
 case "$deb_dir/" in "$ROOT"/*) ;; *) hidden+=("$deb_dir") ;; esac
-"$ROOT/scripts/netns.sh" -- unshare --mount bash "$work/run-installed.sh" "$usr" "$work" \
-  "${hidden[@]}" || fail "the installed application did not reach the live view"
+"$ROOT/scripts/netns.sh" -- unshare --mount bash "$work/run-installed.sh" liveview "$usr" \
+  "$work" "${hidden[@]}" || fail "the installed application did not reach the live view"
+# Its window as a desktop sees it, under Xvfb (the real-window tests' display runner).
+export SORVANE_PACKAGE_HIDE="${hidden[*]}"
+status=0
+bash "$ROOT/tests/gui/run-gui-test.sh" "$work" ../package/window-scene.sh 640x640 \
+  "$work/shots" || status=$?
+case $status in
+  0) ;;
+  77) echo "package check: no display server here, the window was not checked" ;;
+  *) fail "the installed application's window" ;;
+esac
 
 echo "package check: $(($(date +%s) - started)) s for $(basename "$deb")"
 [ "$failures" -eq 0 ] || exit 1

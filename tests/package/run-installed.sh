@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Inside the package check's namespaces (network and mount): hides the given trees, then
-# runs the unpacked simulator and application until the application's log says the live
-# view is running and the simulator's log shows it was started and streamed.
-#   run-installed.sh <unpacked usr> <work dir> <tree to hide>...
+#   liveview: runs the unpacked simulator and application (offscreen) until the
+#             application's log says the live view is running and the simulator's log
+#             shows it was started and streamed;
+#   window:   opens the unpacked application's window on $DISPLAY and checks what a
+#             desktop reads from it: the class its entry names and the icon.
+#   run-installed.sh liveview|window <unpacked usr> <work dir> <tree to hide>...
 set -euo pipefail
-usr=$1 work=$2
-shift 2
+mode=$1 usr=$2 work=$3
+shift 3
 for tree in "$@"; do
   mount -t tmpfs -o ro,size=4k none "$tree"
   [ -z "$(ls -A "$tree")" ] || { echo "run-installed: $tree is still visible"; exit 1; }
@@ -18,7 +21,7 @@ chmod 700 "$work/runtime"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config \
   XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
 unset QML2_IMPORT_PATH QML_IMPORT_PATH QT_PLUGIN_PATH LD_LIBRARY_PATH
-export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="sorvane.view.debug=true"
+export QT_LOGGING_RULES="sorvane.view.debug=true"
 cd "$work"
 
 pids=()
@@ -31,7 +34,31 @@ wait_for_line() {
   done
   return 1
 }
-show_logs() { for f in "$work"/sim.log "$work"/app.log; do echo "== $f"; tail -n 20 "$f"; done; }
+show_logs() { for f in "$work"/*.log; do echo "== $f"; tail -n 20 "$f"; done; }
+
+if [ "$mode" = window ]; then
+  export QT_QPA_PLATFORM=xcb
+  setpriv --pdeathsig TERM "$usr/bin/sorvane" >"$work/window.log" 2>&1 &
+  app=$!
+  pids+=("$app")
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1) && [ -n "$window" ] \
+      && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "the application opened no window"; show_logs; exit 1; }
+  entry=$(ls "$usr"/share/applications/*.desktop)
+  wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+  props=$(xprop -id "$window" WM_CLASS _NET_WM_ICON)
+  grep -q "^WM_CLASS(STRING) = \"$wm_class\"," <<<"$props" \
+    || { echo "the window's class is not the entry's $wm_class: $(head -n 1 <<<"$props")"; exit 1; }
+  grep -q 'Icon (16 x 16)' <<<"$props" || { echo "the window carries no icon"; exit 1; }
+  echo "window: class $wm_class, $(grep -c 'Icon (' <<<"$props") icon sizes"
+  exit 0
+fi
+
+export QT_QPA_PLATFORM=offscreen
 
 setpriv --pdeathsig TERM "$usr/bin/sorvane-camsim" --log >"$work/sim.log" 2>&1 &
 pids+=("$!")
