@@ -6,14 +6,16 @@
 #   tests/package/check-package.sh [package.deb]   (without one: scripts/package.sh builds it)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-deb=${1:-}
-# The build and lintian's findings stay in the output.
-[ -n "$deb" ] || deb=$(bash "$ROOT/scripts/package.sh" | tee /dev/stderr | tail -n 1)
-deb=$(realpath "$deb")
 started=$(date +%s)
-
 work=$(mktemp -d /tmp/sorvane-package.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+deb=${1:-}
+if [ -z "$deb" ]; then
+  # The build and lintian's findings stay in the output; the package's path comes last.
+  bash "$ROOT/scripts/package.sh" | tee "$work/package.log" >&2
+  deb=$(tail -n 1 "$work/package.log")
+fi
+deb=$(realpath "$deb")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
