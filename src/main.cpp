@@ -58,11 +58,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral(SORVANE_APP_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(SORVANE_APP_VERSION));
-    // Desktop only: a machine without a camera (CI, the demo) can stand one in.
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Remote control for Wi-Fi cameras."));
     parser.addHelpOption();
     parser.addVersionOption();
+    // Desktop only: a machine without a camera (CI, the demo) can stand one in.
     const QCommandLineOption testCamera(
         QStringLiteral("test-camera"),
         QStringLiteral("Use a moving test pattern as the phone's camera."));
