@@ -101,15 +101,6 @@ std::optional<QString> PostviewFetcher::fileNameOf(const QUrl &url)
     return name.contains(jpegSuffix) ? name : base + QStringLiteral(".jpg");
 }
 
-std::optional<QImage> PostviewFetcher::decode(const QByteArray &jpeg, QSizeF area)
-{
-    const std::atomic<bool> never {false};
-    QImage image = CameraJpeg::decode(jpeg, CameraJpeg::POSTVIEW, area, false, QImage(), never);
-    if (image.isNull())
-        return std::nullopt;
-    return image;
-}
-
 void PostviewFetcher::onApiCallEvent(const ApiCallEvent &event)
 {
     if (!event.success

@@ -67,10 +67,6 @@ public:
     // A safe file name from the URL's last path segment, ".jpg" added when it lacks a
     // JPEG extension; nullopt when nothing usable is left.
     static std::optional<QString> fileNameOf(const QUrl &url);
-    // Decodes a postview answer fitted into `area` on the calling thread; nullopt unless
-    // it is a JPEG within the postview's limits.
-    static std::optional<QImage> decode(const QByteArray &jpeg,
-                                        QSizeF area = QSizeF(SHOWN_SIDE, SHOWN_SIDE));
 
 Q_SIGNALS:
     void pictureFetched(const PostviewFetcher::Picture &picture);
