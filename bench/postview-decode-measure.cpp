@@ -14,9 +14,9 @@
 
 #include <QBuffer>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QCoreApplication>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,8 +101,8 @@ int main(int argc, char **argv)
 <root xmlns="urn:schemas-upnp-org:device-1-0"><device>
 <av:X_ScalarWebAPI_DeviceInfo xmlns:av="urn:schemas-sony-com:av"><av:X_ScalarWebAPI_ServiceList>
 <av:X_ScalarWebAPI_Service><av:X_ScalarWebAPI_ServiceType>camera</av:X_ScalarWebAPI_ServiceType>
-<av:X_ScalarWebAPI_ActionList_URL>)") + base.toUtf8()
-        + R"(/sony</av:X_ScalarWebAPI_ActionList_URL></av:X_ScalarWebAPI_Service>
+<av:X_ScalarWebAPI_ActionList_URL>)")
+        + base.toUtf8() + R"(/sony</av:X_ScalarWebAPI_ActionList_URL></av:X_ScalarWebAPI_Service>
 </av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></device></root>)";
     const std::optional<DeviceDescription> description = DeviceDescription::parse(xml);
     if (!description) {
@@ -138,8 +138,8 @@ int main(int argc, char **argv)
         probe.start();
         total.start();
         const QJsonObject answer
-            = QJsonDocument::fromJson(
-                  QByteArray(R"({"result": [[")") + base.toUtf8() + R"(/postview/p.jpg"]], "id": 1})")
+            = QJsonDocument::fromJson(QByteArray(R"({"result": [[")") + base.toUtf8()
+                                      + R"(/postview/p.jpg"]], "id": 1})")
                   .object();
         Q_EMIT device.apiCallEvent(
             ApiCallEvent {QLatin1String(ApiCallEvent::ACT_TAKE_PICTURE), true, answer});

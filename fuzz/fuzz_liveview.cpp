@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!jpeg.isEmpty() && jpeg != lastDecoded) {
             lastDecoded = jpeg;
             const std::atomic<bool> never {false};
-            Q_UNUSED(LiveViewDisplay::decodeJpeg(jpeg, QSizeF(64, 48), false, QImage(), never)
-                         .isNull());
+            Q_UNUSED(
+                LiveViewDisplay::decodeJpeg(jpeg, QSizeF(64, 48), false, QImage(), never).isNull());
         }
     }
     qDebug("fuzz_liveview: %d pictures, %lld of %lld bytes read", pictures, qint64(at),

@@ -213,12 +213,10 @@ int main(int argc, char *argv[])
     camsim::PostviewFault postviewFault;
     if (parser.isSet(postview)) {
         using K = camsim::PostviewFault::Kind;
-        const QHash<QString, K> kinds {{QStringLiteral("slow"), K::Delay},
-                                       {QStringLiteral("broken"), K::NotJpeg},
-                                       {QStringLiteral("truncated"), K::Truncated},
-                                       {QStringLiteral("huge"), K::Oversized},
-                                       {QStringLiteral("silent"), K::NoAnswer},
-                                       {QStringLiteral("scans"), K::ManyScans}};
+        const QHash<QString, K> kinds {
+            {QStringLiteral("slow"), K::Delay},          {QStringLiteral("broken"), K::NotJpeg},
+            {QStringLiteral("truncated"), K::Truncated}, {QStringLiteral("huge"), K::Oversized},
+            {QStringLiteral("silent"), K::NoAnswer},     {QStringLiteral("scans"), K::ManyScans}};
         if (!kinds.contains(parser.value(postview)))
             return fail(QStringLiteral("bad --postview-fault"));
         postviewFault.kind = kinds.value(parser.value(postview));

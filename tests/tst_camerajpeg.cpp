@@ -111,12 +111,12 @@ void TestCameraJpeg::decodedAtTheDrawnSize_data()
     const QByteArray baseline = jpegOf({640, 480}, QImage::Format_RGB32, false);
     const QByteArray progressive = jpegOf({1024, 768}, QImage::Format_RGB32, true);
     QTest::newRow("baseline, full size") << baseline << "live view" << QSizeF() << QSize(640, 480);
-    QTest::newRow("baseline, fitted") << baseline << "live view" << QSizeF(220, 176)
-                                      << QSize(220, 165);
-    QTest::newRow("progressive, fitted") << progressive << "postview" << QSizeF(800, 800)
-                                         << QSize(800, 600);
-    QTest::newRow("never enlarged") << progressive << "postview" << QSizeF(2048, 2048)
-                                    << QSize(1024, 768);
+    QTest::newRow("baseline, fitted")
+        << baseline << "live view" << QSizeF(220, 176) << QSize(220, 165);
+    QTest::newRow("progressive, fitted")
+        << progressive << "postview" << QSizeF(800, 800) << QSize(800, 600);
+    QTest::newRow("never enlarged")
+        << progressive << "postview" << QSizeF(2048, 2048) << QSize(1024, 768);
     QTest::newRow("grey") << jpegOf({300, 200}, QImage::Format_Grayscale8, false) << "live view"
                           << QSizeF(150, 150) << QSize(150, 100);
     // Ten scans of a 2-megapixel picture are an ordinary progressive postview.

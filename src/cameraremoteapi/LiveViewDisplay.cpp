@@ -90,7 +90,8 @@ QImage LiveViewDisplay::decodeJpeg(const QByteArray &jpeg, const std::atomic<boo
 QImage LiveViewDisplay::decodeJpeg(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse,
                                    const std::atomic<bool> &cancelled)
 {
-    return CameraJpeg::decode(jpeg, CameraJpeg::LIVE_VIEW, area, cover, std::move(reuse), cancelled);
+    return CameraJpeg::decode(jpeg, CameraJpeg::LIVE_VIEW, area, cover, std::move(reuse),
+                              cancelled);
 }
 
 void LiveViewDisplay::cancelDecodes()

@@ -20,8 +20,8 @@ PostviewView::PostviewView(QObject *parent)
     connect(&m_thumbnailHide, &QTimer::timeout, this, &PostviewView::thumbnailShownChanged);
     connect(&m_fetcher, &PostviewFetcher::pictureFetched, this, &PostviewView::onPictureFetched);
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const int side = screen ? drawnSide(screen->size(), screen->devicePixelRatio())
-                            : drawnSide(QSize(), 1);
+    const int side
+        = screen ? drawnSide(screen->size(), screen->devicePixelRatio()) : drawnSide(QSize(), 1);
     m_fetcher.setDrawnArea(QSizeF(side, side));
 }
 
