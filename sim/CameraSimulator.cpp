@@ -461,6 +461,9 @@ void CameraSimulator::Private::servePostview(int n, const PendingPtr &p)
     case K::NoAnswer:
         unanswered.push_back(p);
         break;
+    case K::ManyScans:
+        p->responder.write(makeManyScanJpeg(QSize(8192, 8192), MANY_SCANS), "image/jpeg");
+        break;
     }
 }
 

@@ -80,8 +80,9 @@ struct SimulatorConfig
     // What the live view shows: Counter, the frame number over a crossing bar (every
     // frame differs); Still, a scene that never changes; MovingObject, the still scene
     // with a box sliding back and forth over its middle (about a fifth of the picture
-    // changes within 200 ms at 30 fps).
-    enum class Scene { Counter, Still, MovingObject } liveViewScene = Scene::Counter;
+    // changes within 200 ms at 30 fps); ManyScans, a hostile frame (makeManyScanJpeg at
+    // the live view size, MANY_SCANS scans) that no client should decode.
+    enum class Scene { Counter, Still, MovingObject, ManyScans } liveViewScene = Scene::Counter;
     // Answers as {"id": 1, "result": ...} instead of {"result": ..., "id": 1}; clients must
     // not rely on member order, real cameras differ in it.
     bool idMemberFirst = false;
@@ -153,6 +154,7 @@ struct PostviewFault
         Truncated, // the first half of the JPEG, then the connection is dropped
         Oversized, // a body of `bytes` bytes (JPEG start, then filler)
         NoAnswer, // never answers (keeps the connection open)
+        ManyScans, // makeManyScanJpeg(8192 x 8192, MANY_SCANS): about 50 KB
     } kind
         = Kind::None;
     int delayMs = 0;
@@ -235,6 +237,10 @@ public:
     // taken (HHMMSS, local time); the number is also in the JPEG's comment "camsim
     // picture=<n>".
     static QByteArray makePostviewJpeg(int n, const QDateTime &takenAt, int quality);
+    // A progressive grey picture of `size` with `scans` scans that carry no data: ten
+    // bytes each, yet a decoder that takes them walks the whole picture once per scan.
+    static QByteArray makeManyScanJpeg(QSize size, int scans);
+    static constexpr int MANY_SCANS = 5000;
     static std::optional<int> readPostviewNumber(const QByteArray &jpeg);
     // One whole stream packet (common header, payload header, JPEG, padding).
     static QByteArray makePacket(quint16 sequence, const QByteArray &jpeg, int paddingSize);

@@ -137,13 +137,16 @@ int main(int argc, char *argv[])
                                    QStringLiteral("Live view scene: counter (every frame "
                                                   "differs), still, or moving (a box slides "
                                                   "over the still scene; SIGHUP toggles "
-                                                  "still and moving)."),
+                                                  "still and moving), or scans (frames of "
+                                                  "thousands of empty scans)."),
                                    QStringLiteral("scene"), QStringLiteral("counter"));
     parser.addOption(scene);
     const QCommandLineOption postview(QStringLiteral("postview-fault"),
                                       QStringLiteral("Postview pictures: slow (8 s late), "
                                                      "broken (not a JPEG), truncated, huge "
-                                                     "(64 MiB) or silent (never answered)."),
+                                                     "(64 MiB), silent (never answered) or "
+                                                     "scans (8192 x 8192, thousands of empty "
+                                                     "scans)."),
                                       QStringLiteral("fault"));
     parser.addOption(postview);
     parser.process(app);
@@ -202,17 +205,18 @@ int main(int argc, char *argv[])
         config.liveViewScene = camsim::SimulatorConfig::Scene::Still;
     else if (sceneName == QLatin1String("moving"))
         config.liveViewScene = camsim::SimulatorConfig::Scene::MovingObject;
+    else if (sceneName == QLatin1String("scans"))
+        config.liveViewScene = camsim::SimulatorConfig::Scene::ManyScans;
     else if (sceneName != QLatin1String("counter"))
-        return fail(QStringLiteral("bad --scene (counter, still, moving)"));
+        return fail(QStringLiteral("bad --scene (counter, still, moving, scans)"));
 
     camsim::PostviewFault postviewFault;
     if (parser.isSet(postview)) {
         using K = camsim::PostviewFault::Kind;
-        const QHash<QString, K> kinds {{QStringLiteral("slow"), K::Delay},
-                                       {QStringLiteral("broken"), K::NotJpeg},
-                                       {QStringLiteral("truncated"), K::Truncated},
-                                       {QStringLiteral("huge"), K::Oversized},
-                                       {QStringLiteral("silent"), K::NoAnswer}};
+        const QHash<QString, K> kinds {
+            {QStringLiteral("slow"), K::Delay},          {QStringLiteral("broken"), K::NotJpeg},
+            {QStringLiteral("truncated"), K::Truncated}, {QStringLiteral("huge"), K::Oversized},
+            {QStringLiteral("silent"), K::NoAnswer},     {QStringLiteral("scans"), K::ManyScans}};
         if (!kinds.contains(parser.value(postview)))
             return fail(QStringLiteral("bad --postview-fault"));
         postviewFault.kind = kinds.value(parser.value(postview));
