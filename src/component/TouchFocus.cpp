@@ -37,8 +37,8 @@ QRectF drawnPicture(QSizeF display, QSizeF picture, bool zoom)
 
 bool usable(const TouchFocus::PictureGeometry &g)
 {
-    const bool knownTurn = g.rotation == 0 || g.rotation == 90 || g.rotation == 180
-        || g.rotation == -90;
+    const bool knownTurn
+        = g.rotation == 0 || g.rotation == 90 || g.rotation == 180 || g.rotation == -90;
     return knownTurn && g.panel.width() > 0 && g.panel.height() > 0 && g.picture.width() > 0
         && g.picture.height() > 0;
 }
@@ -138,8 +138,8 @@ std::optional<QPointF> TouchFocus::framePoint(const PictureGeometry &g, QPointF 
     const QRectF drawn = drawnPicture(display, g.picture, g.zoom);
     // Zoom cuts the picture off at the display's edges; letterbox leaves bars beside it.
     const QRectF shown = drawn.intersected(QRectF(QPointF(0, 0), display));
-    const QRectF reach = shown.adjusted(-EDGE_TOLERANCE, -EDGE_TOLERANCE, EDGE_TOLERANCE,
-                                        EDGE_TOLERANCE);
+    const QRectF reach
+        = shown.adjusted(-EDGE_TOLERANCE, -EDGE_TOLERANCE, EDGE_TOLERANCE, EDGE_TOLERANCE);
     if (!panel.adjusted(-EDGE_TOLERANCE, -EDGE_TOLERANCE, EDGE_TOLERANCE, EDGE_TOLERANCE)
              .contains(tap)
         || !reach.contains(inDisplay))
@@ -154,8 +154,8 @@ QRectF TouchFocus::visiblePicture(const PictureGeometry &g)
     if (!usable(g))
         return {};
     const QSizeF display = displaySize(g);
-    const QRectF shown = drawnPicture(display, g.picture, g.zoom)
-                             .intersected(QRectF(QPointF(0, 0), display));
+    const QRectF shown
+        = drawnPicture(display, g.picture, g.zoom).intersected(QRectF(QPointF(0, 0), display));
     const auto toPanel = [&](QPointF p) {
         return turned(p - centreOf(display), g.rotation) + centreOf(g.panel);
     };
@@ -164,9 +164,9 @@ QRectF TouchFocus::visiblePicture(const PictureGeometry &g)
 
 bool TouchFocus::allowsTouchFocus(const QString &state)
 {
-    for (const char *free : {ModeEvent::NORMAL, ModeEvent::BRACKETING, ModeEvent::INTERVAL,
-                             ModeEvent::LIVEVIEW_CAPTURE, ModeEvent::W_LIVEVIEW_CAPTURE,
-                             ModeEvent::SMART_WATCH}) {
+    for (const char *free :
+         {ModeEvent::NORMAL, ModeEvent::BRACKETING, ModeEvent::INTERVAL,
+          ModeEvent::LIVEVIEW_CAPTURE, ModeEvent::W_LIVEVIEW_CAPTURE, ModeEvent::SMART_WATCH}) {
         if (state == QLatin1String(free))
             return true;
     }
@@ -377,7 +377,8 @@ QPointF TouchFocus::placeFrame(QQuickItem *area, const QPointF &point,
     const QRectF shown = m_liveView->mapRectToItem(area, visiblePicture(g));
     const qreal reach = FRAME_SIZE / 2.0 + FRAME_INSET;
     const auto place = [reach](qreal at, qreal low, qreal high) {
-        return high - low < 2 * reach ? (low + high) / 2 : std::clamp(at, low + reach, high - reach);
+        return high - low < 2 * reach ? (low + high) / 2
+                                      : std::clamp(at, low + reach, high - reach);
     };
     return {place(point.x(), shown.left(), shown.right()),
             place(point.y(), shown.top(), shown.bottom())};
