@@ -9,7 +9,7 @@ OUT=$2
 mkdir -p "$OUT"
 rm -f "$OUT"/*.png
 export QT_QPA_PLATFORM=xcb
-export QT_LOGGING_RULES="sorvane.view.debug=true"
+export QT_LOGGING_RULES="sorvane.view.debug=true;sorvane.mode.debug=true"
 WORK="$OUT/../focus-logs"
 rm -rf "$WORK"
 mkdir -p "$WORK"
@@ -100,7 +100,11 @@ start_run() {
   log="$WORK/app-$run-$lang.log"
   local locale=en_US.UTF-8
   [ "$lang" = ja ] && locale=ja_JP.UTF-8
-  LANG=$locale LANGUAGE=$lang "$SETPRIV" --pdeathsig TERM "$BUILD/src/sorvane" >"$log" 2>&1 &
+  home="$WORK/home-$run-$lang"
+  mkdir -p "$home"
+  # The test pattern stands in for the phone's camera, so side by side is offered.
+  HOME=$home LANG=$locale LANGUAGE=$lang "$SETPRIV" --pdeathsig TERM "$BUILD/src/sorvane" \
+    --test-camera >"$log" 2>&1 &
   app=$!
   pids+=("$app")
   wait_for_line "$log" 'RootView.onLiveViewStatus "OK"' 30 || { fail "$run-$lang: no live view"; return 1; }
@@ -110,6 +114,39 @@ start_run() {
 stop_run() {
   kill "$app" "$sim" 2>/dev/null || true
   wait "$app" "$sim" 2>/dev/null || true
+}
+
+# Side by side (the third row of the mode list): the live view is the right half of the
+# landscape window, 320 x 340 and zoomed (453.3 wide from x -66.7). A tap on the phone's
+# half sends nothing; the saved picture holds no frame.
+side_by_side() {
+  local lang=$1 sent png
+  resize 360x640
+  tap 25 575
+  sleep 1.2
+  tap 80 222
+  if ! wait_for_line "$log" 'RootView.state "W_LIVEVIEW_CAPTURE"' 5; then
+    fail "side-by-side-$lang: the mode was not entered"
+    return 0
+  fi
+  sleep 1.5
+  sent=$(touch_requests)
+  tap 160 170
+  sleep 1
+  [ "$(touch_requests)" = "$sent" ] || fail "side-by-side-$lang: a tap on the phone's half was sent"
+  # The picture is decoded at the size it is drawn (453 or 454 wide): less than a pixel.
+  focus_at "side-by-side-640x360-$lang" 400 100 '32\.[34],29\.4' "$focused" || return 0
+  tap 575 180
+  if wait_for_line "$log" 'CapturedPicture.save ".*\.png"' 5; then
+    png=$(ls "$home"/Documents/DCIM/Sorvane/*.png | head -1)
+    cp "$png" "$OUT/side-by-side-saved-$lang.png"
+    [ "$(count_colour "$OUT/side-by-side-640x360-$lang.png" '#43d17a')" -gt 100 ] \
+      || fail "side-by-side-$lang: no focus frame on the screen"
+    [ "$(count_colour "$png" '#43d17a')" = 0 ] \
+      || fail "side-by-side-$lang: the focus frame is in the saved picture"
+  else
+    fail "side-by-side-$lang: nothing saved"
+  fi
 }
 
 for lang in en ja; do
@@ -122,7 +159,7 @@ for lang in en ja; do
   # The camera finds focus.
   if start_run "$lang" focus; then
     # A 640x480 picture in a 360x640 window: bars above y 185 and below y 455.
-    focus_at "focus-360x640-$lang" 180 320 "50,50" "$focused"
+    focus_at "focus-360x640-$lang" 180 320 "50,50" "$focused" || true
     sent=$(touch_requests)
     tap 180 60
     sleep 1
@@ -140,7 +177,7 @@ for lang in en ja; do
       fail "focus-popup-$lang: the EV list did not open"
     fi
     # A second tap on the frame clears the point.
-    focus_at "focus-again-360x640-$lang" 200 300 "55.6,42.6" "$focused"
+    focus_at "focus-again-360x640-$lang" 200 300 "55.6,42.6" "$focused" || true
     tap 200 300
     wait_for_line "$sim_log" '^cancelTouchAFPosition' 5 \
       || fail "focus-cancel-$lang: a tap on the frame did not clear the point"
@@ -153,14 +190,15 @@ for lang in en ja; do
       xdotool mousemove "${at%%$'\t'*}" "${at#*$'\t'}" sleep 0.05 click 1
       sleep 1
       [ "$(touch_requests)" = "$sent" ] || fail "focus-rotate-$lang: the tap on the rotate button focused"
-      focus_at "focus-rotated-360x640-$lang" 300 200 "25,16.7" "$focused"
+      focus_at "focus-rotated-360x640-$lang" 300 200 "25,16.7" "$focused" || true
       for _ in 1 2 3; do xdotool mousemove "${at%%$'\t'*}" "${at#*$'\t'}" sleep 0.05 click 1; sleep 0.3; done
     else
       fail "focus-rotate-$lang: no rotate button"
     fi
     # Landscape: bars left of x 80 and right of x 560; the frame keeps 8 inside the picture.
     resize 640x360
-    focus_at "focus-640x360-$lang" 200 100 "25,27.8" "$focused"
+    focus_at "focus-640x360-$lang" 200 100 "25,27.8" "$focused" || true
+    side_by_side "$lang" || true
   fi
   stop_run
 
@@ -171,7 +209,7 @@ for lang in en ja; do
     wait_for_frame "$failed" 2 || fail "failed-360x640-$lang: the frame did not say \"$failed\""
     shoot "$OUT/failed-360x640-$lang.png" 0.15
     resize 640x360
-    focus_at "failed-640x360-$lang" 320 180 "50,50" "$failed"
+    focus_at "failed-640x360-$lang" 320 180 "50,50" "$failed" || true
   fi
   stop_run
 done
