@@ -3,10 +3,13 @@
 // and, against the simulator, what goes on the wire (its log is the witness).
 #include "LiveViewTestCamera.h"
 #include "SorvaneAndroid.h"
+#include "ane/intent/IntentANE.h"
+#include "ane/intent/IntentExtension.h"
 #include "cameraremoteapi/DeviceStatus.h"
 #include "cameraremoteapi/example/LiveView.h"
 #include "component/ModeButton.h"
 #include "component/TouchFocus.h"
+#include "view/RootView.h"
 
 #include <QJsonDocument>
 #include <QQuickItem>
@@ -15,6 +18,12 @@
 #include <memory>
 
 namespace {
+
+class QuietExtension : public IntentExtension
+{
+public:
+    QVariant call(const QString &, const QVariantList &) override { return QVariant(); }
+};
 
 using G = TouchFocus::PictureGeometry;
 using Touch = TouchFocus::TouchReport;
@@ -114,6 +123,7 @@ private Q_SLOTS:
     void floodSendsOneAtATimeThenTheLatest();
     void frameGoesWithTurnAndMode();
     void stoppedCameraLink();
+    void followsTheRootView();
 
 private:
     bool networked();
@@ -589,6 +599,44 @@ void TestTouchFocus::stoppedCameraLink()
     QTRY_COMPARE_WITH_TIMEOUT(rig.focus.frameState(), TouchFocus::Failed,
                               TouchFocus::ANSWER_WAIT_MS + 2000);
     QVERIFY(!rig.focus.isRequestInFlight());
+}
+
+// The root view hands over its parts and every state; the modes play no part.
+void TestTouchFocus::followsTheRootView()
+{
+    if (!networked())
+        QSKIP("networked: run inside scripts/netns.sh");
+    IntentANE bridge(std::make_unique<QuietExtension>());
+    SorvaneAndroid::setIntentANE(&bridge);
+    auto restoreBridge = qScopeGuard([] { SorvaneAndroid::setIntentANE(nullptr); });
+    camsim::CameraSimulator sim;
+    QVERIFY(sim.start());
+    SorvaneAndroid app;
+    RootView view(&app, {});
+    view.resize(360, 640);
+    TouchFocus *focus = view.touchFocus();
+    QVERIFY(!focus->offered());
+    view.start();
+    QTRY_COMPARE_WITH_TIMEOUT(view.state(), QStringLiteral("NORMAL"), 20000);
+    QVERIFY(focus->offered());
+
+    QSignalSpy told(focus, &TouchFocus::offeredChanged);
+    const auto offeredAfter = [&](const std::function<void()> &step) {
+        told.clear();
+        step();
+        return std::make_pair(focus->offered(), !told.isEmpty());
+    };
+    QCOMPARE(offeredAfter([&] { view.onModeSelected(QStringLiteral("MOTION_DETECTOR")); }),
+             std::make_pair(false, true));
+    QCOMPARE(offeredAfter([&] { view.onModeSelected(QStringLiteral("INTERVAL")); }),
+             std::make_pair(true, true));
+    // As a running series holds it.
+    QCOMPARE(offeredAfter([&] { view.modeButton()->setEnabled(false); }),
+             std::make_pair(false, true));
+    QCOMPARE(offeredAfter([&] { view.modeButton()->setEnabled(true); }),
+             std::make_pair(true, true));
+    QCOMPARE(offeredAfter([&] { view.onModeSelected(QStringLiteral("DEVICE_RECONNECT")); }),
+             std::make_pair(false, true));
 }
 
 QTEST_MAIN(TestTouchFocus)
