@@ -282,7 +282,8 @@ void TestTouchFocus::status_data()
         << QByteArray("[null, {\"type\": \"cameraStatus\"}]") << Touch::Absent << Focus::Absent;
     QTest::newRow("set and focused, any slots")
         << QByteArray(R"([null, {"type": "focusStatus", "focusStatus": "Focused"}, null,
-            {"type": "touchAFPosition", "currentSet": true, "currentTouchCoordinates": [33.3, 100]}])")
+            {"type": "touchAFPosition", "currentSet": true,
+             "currentTouchCoordinates": [33.3, 100]}])")
         << Touch::Set << Focus::Focused;
     QTest::newRow("inside a list slot") << QByteArray(
         R"([[{"type": "other"}, {"type": "focusStatus", "focusStatus": "Focusing"}]])")
@@ -297,24 +298,27 @@ void TestTouchFocus::status_data()
         << QByteArray(R"([{"type": "focusStatus", "focusStatus": "Failed"},
             {"type": "focusStatus", "focusStatus": "Focused"}])")
         << Touch::Absent << Focus::Failed;
-    QTest::newRow("set as a text") << QByteArray(
-        R"([{"type": "touchAFPosition", "currentSet": "true", "currentTouchCoordinates": [1, 2]}])")
-                                   << Touch::Bad << Focus::Absent;
-    QTest::newRow("set without a point")
-        << QByteArray(R"([{"type": "touchAFPosition", "currentSet": true}])") << Touch::Bad
+    // One touch point entry with these members.
+    const auto touch = [](const char *members) {
+        return QByteArray(R"([{"type": "touchAFPosition", )") + members + "}]";
+    };
+    QTest::newRow("set as a text")
+        << touch(R"("currentSet": "true", "currentTouchCoordinates": [1, 2])") << Touch::Bad
         << Focus::Absent;
-    QTest::newRow("point of one number") << QByteArray(
-        R"([{"type": "touchAFPosition", "currentSet": true, "currentTouchCoordinates": [50]}])")
-                                         << Touch::Bad << Focus::Absent;
-    QTest::newRow("point beyond the frame") << QByteArray(
-        R"([{"type": "touchAFPosition", "currentSet": true, "currentTouchCoordinates": [101, 5]}])")
-                                            << Touch::Bad << Focus::Absent;
-    QTest::newRow("point before the frame") << QByteArray(
-        R"([{"type": "touchAFPosition", "currentSet": true, "currentTouchCoordinates": [5, -0.1]}])")
-                                            << Touch::Bad << Focus::Absent;
-    QTest::newRow("point of texts") << QByteArray(
-        R"([{"type": "touchAFPosition", "currentSet": true, "currentTouchCoordinates": ["5", "5"]}])")
-                                    << Touch::Bad << Focus::Absent;
+    QTest::newRow("set without a point")
+        << touch(R"("currentSet": true)") << Touch::Bad << Focus::Absent;
+    QTest::newRow("point of one number")
+        << touch(R"("currentSet": true, "currentTouchCoordinates": [50])") << Touch::Bad
+        << Focus::Absent;
+    QTest::newRow("point beyond the frame")
+        << touch(R"("currentSet": true, "currentTouchCoordinates": [101, 5])") << Touch::Bad
+        << Focus::Absent;
+    QTest::newRow("point before the frame")
+        << touch(R"("currentSet": true, "currentTouchCoordinates": [5, -0.1])") << Touch::Bad
+        << Focus::Absent;
+    QTest::newRow("point of texts")
+        << touch(R"("currentSet": true, "currentTouchCoordinates": ["5", "5"])") << Touch::Bad
+        << Focus::Absent;
     QTest::newRow("focus state a number")
         << QByteArray(R"([{"type": "focusStatus", "focusStatus": 3}])") << Touch::Absent
         << Focus::Bad;

@@ -181,7 +181,8 @@ RootView::RootView(SorvaneAndroid *app, ModeFactories modes, QObject *parent)
     // It follows the state and the parts as they are made, and reads the camera from the
     // application at the moment of use.
     m_touchFocus = new TouchFocus(app, this);
-    connect(this, &RootView::stateChanged, m_touchFocus, [this] { m_touchFocus->setState(m_state); });
+    connect(this, &RootView::stateChanged, m_touchFocus,
+            [this] { m_touchFocus->setState(m_state); });
     connect(this, &RootView::partsChanged, m_touchFocus, [this] {
         m_touchFocus->setLiveView(m_liveView);
         m_touchFocus->setModeButton(m_modeButton);
