@@ -699,6 +699,21 @@ int CameraSimulator::picturesTaken() const
     return d->state.picturesTaken();
 }
 
+void CameraSimulator::setTouchFocusSucceeds(bool succeeds)
+{
+    d->state.setTouchFocusSucceeds(succeeds);
+}
+
+std::optional<QPointF> CameraSimulator::touchFocusPosition() const
+{
+    return d->state.touchFocusPosition();
+}
+
+QString CameraSimulator::focusStatus() const
+{
+    return d->state.focusStatus();
+}
+
 QStringList CameraSimulator::availableApiList() const
 {
     return d->state.availableApiList();

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,8 @@ struct SimulatorConfig
     // Answers as {"id": 1, "result": ...} instead of {"result": ..., "id": 1}; clients must
     // not rely on member order, real cameras differ in it.
     bool idMemberFirst = false;
+    // Touch focus: whether setTouchAFPosition finds focus (its answer's AFResult).
+    bool touchFocusSucceeds = true;
 };
 
 // What was received, in order of arrival; the witness of what went over the wire.
@@ -201,6 +204,7 @@ public:
     void setSsdpAnswerDelayMs(int ms);
     void leaveRemoteShooting(); // startRecMode listed again; a held long poll answers
     void setPictureConfirmMs(int ms); // as SimulatorConfig::pictureConfirmMs, from the next picture
+    void setTouchFocusSucceeds(bool succeeds); // as SimulatorConfig::touchFocusSucceeds
 
     // State, read and changed by tests.
     QString cameraStatus() const;
@@ -214,6 +218,10 @@ public:
     bool isLiveViewRunning() const;
     int zoomPosition() const;
     int picturesTaken() const;
+    // The touch focus point (percent of the frame) while one is set; the focus state as
+    // the poll answers report it ("Not Focusing", "Focused", "Failed").
+    std::optional<QPointF> touchFocusPosition() const;
+    QString focusStatus() const;
     QStringList availableApiList() const;
     int liveViewStreamCount() const; // streams open now
     // Changes the live view's scene from the next frame on (a change of scene on demand).

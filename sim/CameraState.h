@@ -52,6 +52,7 @@ public:
     void setShootMode(const QString &mode);
     void setLiveViewRunning(bool running);
     void setPictureConfirmMs(int ms) { m_pictureConfirmMs = ms; }
+    void setTouchFocusSucceeds(bool succeeds) { m_touchFocusSucceeds = succeeds; }
     void stop(); // ends zoom and picture timers
 
     QString cameraStatus() const { return m_cameraStatus; }
@@ -63,6 +64,8 @@ public:
     bool isLiveViewRunning() const { return m_liveViewRunning; }
     int zoomPosition() const { return m_zoomPosition; }
     int picturesTaken() const { return m_picturesTaken; }
+    std::optional<QPointF> touchFocusPosition() const { return m_touchPosition; }
+    QString focusStatus() const { return m_focusStatus; }
 
 Q_SIGNALS:
     void changed(); // something getEvent reports may have changed
@@ -85,6 +88,8 @@ private:
     Answer setWhiteBalance(const QJsonArray &params);
     Answer setExposureCompensation(const QJsonArray &params);
     Answer zoom(const QJsonArray &params);
+    Answer setTouchFocus(const QJsonArray &params);
+    Answer cancelTouchFocus(const QJsonArray &params);
     QJsonArray whiteBalanceCandidates() const;
     void setCameraStatus(const QString &status);
     void zoomStep();
@@ -107,6 +112,9 @@ private:
     int m_picturesTaken = 0;
     int m_pictureDurationMs = 400;
     int m_pictureConfirmMs = -1;
+    std::optional<QPointF> m_touchPosition;
+    QString m_focusStatus = QStringLiteral("Not Focusing");
+    bool m_touchFocusSucceeds = true;
     QTimer m_zoomTimer;
     QTimer m_pictureTimer;
 };

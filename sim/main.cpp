@@ -4,6 +4,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -149,6 +152,15 @@ int main(int argc, char *argv[])
                                                      "scans)."),
                                       QStringLiteral("fault"));
     parser.addOption(postview);
+    const QCommandLineOption touchFocusFails(
+        QStringLiteral("touch-focus-fails"),
+        QStringLiteral("Touch focus finds no focus (AFResult false, focus state Failed)."));
+    parser.addOption(touchFocusFails);
+    const QCommandLineOption touchFocusMs(
+        QStringLiteral("touch-focus-ms"),
+        QStringLiteral("Time the camera takes to answer a touch focus request."),
+        QStringLiteral("ms"), QStringLiteral("0"));
+    parser.addOption(touchFocusMs);
     parser.process(app);
 
     const auto fail = [](const QString &message) {
@@ -224,7 +236,27 @@ int main(int argc, char *argv[])
         postviewFault.bytes = 64 * 1024 * 1024;
     }
 
+    config.touchFocusSucceeds = !parser.isSet(touchFocusFails);
+    const int touchFocusDelay = parser.value(touchFocusMs).toInt(&ok);
+    if (!ok || touchFocusDelay < 0 || touchFocusDelay > 600000)
+        return fail(QStringLiteral("bad --touch-focus-ms (0-600000)"));
+
     camsim::CameraSimulator sim(config);
+    if (touchFocusDelay > 0) {
+        camsim::ApiFault slow {camsim::ApiFault::Kind::Delay};
+        slow.delayMs = touchFocusDelay;
+        sim.setApiFault(QStringLiteral("setTouchAFPosition"), slow);
+    }
+    // The points the camera was asked to focus on, always: a demo shows where a tap went.
+    QObject::connect(&sim, &camsim::CameraSimulator::received, [](const camsim::LogEntry &e) {
+        if (e.apiMethod != QLatin1String("setTouchAFPosition")
+            && e.apiMethod != QLatin1String("cancelTouchAFPosition"))
+            return;
+        const QJsonValue params = QJsonDocument::fromJson(e.bytes).object().value("params");
+        QTextStream(stdout) << e.apiMethod << ' '
+                            << QJsonDocument(params.toArray()).toJson(QJsonDocument::Compact)
+                            << Qt::endl;
+    });
     for (const QString &method : parser.values(dropBeforeAnswer))
         sim.setApiFault(method, camsim::ApiFault {camsim::ApiFault::Kind::DropBeforeAnswer});
     sim.setPostviewFault(postviewFault);

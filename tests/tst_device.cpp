@@ -71,6 +71,10 @@ const QList<CatalogueCall> &catalogue()
          wire("setTouchAFPosition", "[50,33.5]")},
         {"setTouchAFPosition whole", "setTouchAFPosition", CALL(setTouchAFPosition(0, 100.0)),
          wire("setTouchAFPosition", "[0,100]")},
+        {"setTouchAFPosition tenth", "setTouchAFPosition", CALL(setTouchAFPosition(33.3, 66.7)),
+         wire("setTouchAFPosition", "[33.3,66.7]")},
+        {"cancelTouchAFPosition", "cancelTouchAFPosition", CALL(cancelTouchAFPosition()),
+         wire("cancelTouchAFPosition", "[]")},
 
         {"getSupportedSelfTimer", "getSupportedSelfTimer", CALL(getSupportedSelfTimer()),
          wire("getSupportedSelfTimer", "[]")},
@@ -473,6 +477,9 @@ void TestDevice::idleTimeout_data()
     QTest::newRow("setTouchAFPosition")
         << Call(CALL(setTouchAFPosition(10, 20))) << "setTouchAFPosition"
         << "setTouchAFPosition" << 300;
+    QTest::newRow("cancelTouchAFPosition")
+        << Call(CALL(cancelTouchAFPosition())) << "cancelTouchAFPosition"
+        << "cancelTouchAFPosition" << 300;
     QTest::newRow("startLiveview") << Call(CALL(startLiveview())) << "startLiveview"
                                    << "startLiveview" << 5000;
     QTest::newRow("actTakePicture") << Call(CALL(actTakePicture())) << "actTakePicture"

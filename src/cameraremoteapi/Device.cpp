@@ -388,6 +388,8 @@ DEVICE_CALL(actZoomIn1Shot, "actZoom", "[\"in\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT)
 DEVICE_CALL(actZoomOut1Shot, "actZoom", "[\"out\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT)
 DEVICE_CALL(actHalfPressShutter, "actHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT)
 DEVICE_CALL(cancelHalfPressShutter, "cancelHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT)
+// Clearing the point is as quick a step for the camera as setting it.
+DEVICE_CALL(cancelTouchAFPosition, "cancelTouchAFPosition", "[]", SET_TOUCH_AF_POSITION_TIMEOUT)
 #undef DEVICE_CALL
 
 void Device::setTouchAFPosition(double x, double y)

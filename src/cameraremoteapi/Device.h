@@ -89,6 +89,7 @@ public:
     void actHalfPressShutter();
     void cancelHalfPressShutter();
     void setTouchAFPosition(double x, double y);
+    void cancelTouchAFPosition();
 
     void getSupportedSelfTimer();
     void getAvailableSelfTimer();
