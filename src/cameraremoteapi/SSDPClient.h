@@ -30,8 +30,9 @@ public:
     static constexpr int DEVICE_DESCRIPTION_URL_LOAD_TIMEOUT = 8000;
     // The whole description must be there by then, however it trickles in.
     static constexpr int DEVICE_DESCRIPTION_DEADLINE = 2 * DEVICE_DESCRIPTION_URL_LOAD_TIMEOUT;
-    // Descriptions are a few kilobytes; a larger one does not describe a camera.
-    static constexpr qint64 MAX_DESCRIPTION_BYTES = 1024 * 1024;
+    // Descriptions are a few kilobytes; a larger one does not describe a camera. The
+    // bound also keeps its parsing on the event thread to a few milliseconds.
+    static constexpr qint64 MAX_DESCRIPTION_BYTES = 64 * 1024;
     static constexpr const char *SEARCH_TARGET = "urn:schemas-sony-com:service:ScalarWebAPI:1";
 
     using AddressSource = std::function<QStringList()>;
