@@ -170,8 +170,10 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_clock.start();
         connect(&m_timer, &QTimer::timeout, this, [this] {
+            // From the first tick on: what ran before the event loop is not a stall.
             const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
+            if (m_last >= 0)
+                m_longest = std::max(m_longest, now - m_last);
             m_last = now;
         });
         m_timer.start(1);
@@ -181,7 +183,7 @@ public:
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_last = 0;
+    qint64 m_last = -1;
     qint64 m_longest = 0;
 };
 
