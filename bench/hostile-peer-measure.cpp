@@ -19,6 +19,7 @@
 #include "cameraremoteapi/Device.h"
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/LiveViewDisplay.h"
+#include "cameraremoteapi/SSDPClient.h"
 
 #include "CameraSimulator.h"
 
@@ -26,15 +27,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTcpServer>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
 #include <QTimer>
 #include <QUdpSocket>
-#include "cameraremoteapi/SSDPClient.h"
 #include <algorithm>
 #include <csignal>
 #include <cstring>
@@ -87,7 +87,8 @@ void floodStatusLine(QTcpSocket *socket)
 
 bool isDescriptionMode(const QString &mode)
 {
-    return mode == QLatin1String("utf16-description") || mode == QLatin1String("ibm037-description");
+    return mode == QLatin1String("utf16-description")
+        || mode == QLatin1String("ibm037-description");
 }
 
 // As large as the client takes; the attributes of the root tag cost the XML reader a
@@ -134,7 +135,8 @@ QByteArray pinnedSlotAnswer(int n)
         result += R"(,{"type":"pad","pad":")" + pad + "\"}";
     const int kept = 61 + n % 195;
     for (int i = 61; i <= kept; ++i)
-        result += i == kept ? QByteArray(",\"slot ") + QByteArray::number(n) + "\"" : QByteArray(",null");
+        result += i == kept ? QByteArray(",\"slot ") + QByteArray::number(n) + "\""
+                            : QByteArray(",null");
     return R"({"result": )" + result + R"(], "id": 1})";
 }
 
@@ -148,8 +150,7 @@ void answerSearches(QUdpSocket &group, QUdpSocket &from, quint16 httpPort)
     from.bind(QHostAddress::LocalHost, 0);
     const QByteArray answer = "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\n"
                               "LOCATION: http://127.0.0.1:"
-        + QByteArray::number(httpPort) + "/dd.xml\r\nST: " + SSDPClient::SEARCH_TARGET
-        + "\r\n\r\n";
+        + QByteArray::number(httpPort) + "/dd.xml\r\nST: " + SSDPClient::SEARCH_TARGET + "\r\n\r\n";
     QObject::connect(&group, &QUdpSocket::readyRead, &group, [&group, &from, answer] {
         while (group.hasPendingDatagrams()) {
             const QNetworkDatagram d = group.receiveDatagram();

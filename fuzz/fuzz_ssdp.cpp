@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         static const QHostAddress sender(QStringLiteral("10.0.0.1"));
         const QUrl url(*location);
         if (DeviceUtil::namesHost(url, sender))
-            FUZZ_CHECK(DeviceUtil::hostAddress(url)->isEqual(
-                sender, QHostAddress::ConvertV4MappedToIPv4));
+            FUZZ_CHECK(
+                DeviceUtil::hostAddress(url)->isEqual(sender, QHostAddress::ConvertV4MappedToIPv4));
     }
     return 0;
 }

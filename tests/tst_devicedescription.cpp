@@ -202,8 +202,8 @@ void TestDeviceDescription::encoding_data()
     QTest::newRow("encoding = \"Utf-8\" standalone")
         << declared("encoding = \"Utf-8\" standalone=\"yes\"") << true;
     QTest::newRow("encoding=\"us-ascii\"") << declared("encoding=\"us-ascii\"") << true;
-    QTest::newRow("UTF-8 byte-order mark") << "\xEF\xBB\xBF" + declared("encoding=\"utf-8\"")
-                                           << true;
+    QTest::newRow("UTF-8 byte-order mark")
+        << "\xEF\xBB\xBF" + declared("encoding=\"utf-8\"") << true;
     QTest::newRow("blank lines before the root") << "\r\n\t\n" + camera << true;
 
     // A camera's document in another encoding: the markup is counted in bytes, so none is
@@ -222,12 +222,11 @@ void TestDeviceDescription::encoding_data()
                             << false;
     QTest::newRow("IBM037 declared, ASCII text") << declared("encoding=\"IBM037\"") << false;
     QTest::newRow("ISO-8859-1") << declared("encoding='ISO-8859-1'") << false;
-    QTest::newRow("UTF-8 then another") << declared("encoding=\"utf-8\" encoding=\"IBM037\"")
-                                        << false;
+    QTest::newRow("UTF-8 then another")
+        << declared("encoding=\"utf-8\" encoding=\"IBM037\"") << false;
     QTest::newRow("unquoted name") << declared("encoding=IBM037") << false;
-    QTest::newRow("declaration in capitals") << "<?XML version=\"1.0\" encoding=\"UTF-16\"?>"
-            + camera
-                                             << false;
+    QTest::newRow("declaration in capitals")
+        << "<?XML version=\"1.0\" encoding=\"UTF-16\"?>" + camera << false;
     QTest::newRow("byte 0 in a comment") << camera + QByteArray("<!--\0-->", 8) << false;
     // A character whose UTF-16 form holds a quote byte: to a byte count, every later value
     // then quotes the names and '=' between them, and the 100 attributes are not seen.
