@@ -230,6 +230,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         FakeCameraNetwork::settle();
         run->readScreen();
+        if (const DeviceStatus *status = run->device.status())
+            FUZZ_CHECK(status->retainedBytes() <= DeviceStatus::MAX_RETAINED_BYTES);
         // A camera holds one long poll per client, and its answers must not pile up
         // requests of the application's own (the user's taps may: each is one call).
         const QList<FakeRequest *> waiting = network->pending();

@@ -1,6 +1,7 @@
 #include "Device.h"
 
 #include "ApiUrlLoader.h"
+#include "DeviceUtil.h"
 #include "HttpExchange.h"
 #include "Logging.h"
 
@@ -87,6 +88,14 @@ Device::~Device() = default;
 std::optional<QString> Device::getCameraEndpointURL() const
 {
     return m_description.cameraEndpointUrl();
+}
+
+bool Device::isCameraAddress(const QUrl &url) const
+{
+    const std::optional<QString> endpoint = getCameraEndpointURL();
+    const std::optional<QHostAddress> camera
+        = endpoint ? DeviceUtil::hostAddress(QUrl(*endpoint)) : std::nullopt;
+    return camera && DeviceUtil::namesHost(url, *camera);
 }
 
 bool Device::isApiSupported(const QString &name) const
@@ -180,6 +189,11 @@ void Device::onUrlLoadComplete(ApiUrlLoader *loader, const QByteArray &body)
     } else {
         const QJsonValue error = event.json->toObject().value(QLatin1String("error"));
         event.success = error.isUndefined() || error.isNull();
+        if (event.success && event.type == QLatin1String(ApiCallEvent::START_LIVEVIEW)
+            && !isCameraAddress(QUrl(event.result().toArray().at(0).toString()))) {
+            qCDebug(lcDevice) << "Device.onUrlLoadComplete live view not on the camera";
+            event.success = false;
+        }
     }
     dispatch(event);
 }

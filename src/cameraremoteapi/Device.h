@@ -23,6 +23,9 @@ class ApiUrlLoader;
 // A poll answered sooner than MIN_POLL_SPACING after it was sent is followed by the next
 // one only when that spacing is up.
 //
+// A startLiveview answer whose stream address is not on the camera's own host counts as
+// a failed one.
+//
 // Each failed initialisation step, and each failed poll, is repeated after 500 ms
 // for as long as it fails. Outcomes are reported by apiCallEvent() in the order the
 // answers arrive; the Device's own handlers see an outcome before any listener.
@@ -67,6 +70,9 @@ public:
     DeviceStatus *status() const { return m_status.get(); }
     bool isApiSupported(const QString &name) const;
     std::optional<QString> getCameraEndpointURL() const;
+    // Whether `url` names the camera's own host, the one its remote-API endpoint names;
+    // the camera serves its live view and postviews itself.
+    bool isCameraAddress(const QUrl &url) const;
     const DeviceDescription &description() const { return m_description; }
 
     // Every outcome of `key` until the returned connection is disconnected.

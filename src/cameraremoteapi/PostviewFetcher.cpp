@@ -72,12 +72,8 @@ std::optional<QUrl> PostviewFetcher::postviewUrl(const ApiCallEvent &event)
 
 bool PostviewFetcher::isCameraUrl(const QUrl &url, const Device &device)
 {
-    const std::optional<QString> endpoint = device.getCameraEndpointURL();
-    if (!endpoint)
-        return false;
-    const QUrl camera(*endpoint);
     return url.scheme() == QLatin1String("http") && url.userInfo().isEmpty()
-        && !url.host().isEmpty() && url.host().compare(camera.host(), Qt::CaseInsensitive) == 0;
+        && device.isCameraAddress(url);
 }
 
 std::optional<QString> PostviewFetcher::fileNameOf(const QUrl &url)
