@@ -1,5 +1,7 @@
 #include "FakeCameraNetwork.h"
 
+#include "cameraremoteapi/SimulatedTime.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,6 +166,8 @@ DeviceDescription FakeCameraNetwork::cameraDescription()
 
 void FakeCameraNetwork::settle()
 {
+    if (SimulatedTime *time = SimulatedTime::instance())
+        return time->settle();
     // A few rounds: connect, answer, the reactions to it, deferred deletes.
     for (int i = 0; i < 8; ++i) {
         QCoreApplication::sendPostedEvents();

@@ -4,7 +4,7 @@
 #include "cameraremoteapi/SupportedApi.h"
 #include "cameraremoteapi/event/ApiCallEvent.h"
 
-#include <QElapsedTimer>
+#include "cameraremoteapi/LinkClock.h"
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -165,7 +165,7 @@ private:
     QTimer m_startRecModeRetryTimer;
     QTimer m_getEventRetryTimer;
     QTimer m_pollSpacingTimer;
-    QElapsedTimer m_pollSent;
+    LinkElapsedTimer m_pollSent;
     // The pending long poll. A camera holds one poll per client and refuses a second
     // (40402), so a stopped Device hangs up its poll instead of leaving it to block the
     // next Device's polling for as long as the camera holds it.
