@@ -235,9 +235,10 @@ struct Run
     bool motionToggle = false;
 };
 
-// Long enough for any one step the link or a mode takes by itself: a retry (500 ms), a
-// poll's spacing, a series' idle check or step; short of the requests' time-outs.
-constexpr qint64 WAIT_FOR_REQUEST_MS = 4000;
+// Long enough for a step the link or a mode takes by itself: a retry (500 ms), a poll's
+// spacing, a series' idle or completion check; longer ones (a picture's retry delay, an
+// interval, a time-out) come with records "+<ms>". Each skipped record then costs little.
+constexpr qint64 WAIT_FOR_REQUEST_MS = 1000;
 constexpr qint64 MAX_TIME_PASSING_MS = 60000;
 
 int number(const QByteArray &text, int fallback)
