@@ -7,8 +7,11 @@
 //   one-packet-stream  every live view stream gives one whole packet, then ends
 //   header-flood       the poll's answer is an endless status line
 //   init-header-flood  the first initialisation step's answer is an endless status line
+// Whatever the peer, the event thread's lateness is measured all along (the longest stall
+// and the 99th percentile, EventThreadLateness) and reported after the CPU line.
 // Networked: run it inside scripts/netns.sh. The child is the same program with --serve.
 #include "DescriptionDocument.h"
+#include "EventThreadLateness.h"
 #include "cameraremoteapi/Device.h"
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/LiveViewDisplay.h"
@@ -170,6 +173,8 @@ int main(int argc, char **argv)
             display.startLiveView();
         }
     });
+    EventThreadLateness lateness;
+    lateness.start();
     device.init();
 
     const int seconds = parser.value(secondsOption).toInt();
@@ -180,6 +185,8 @@ int main(int argc, char **argv)
                             << qRound(100 * cpu / seconds) << " % of a core), poll outcomes "
                             << polls << ", live view starts " << starts << ", resident "
                             << residentKb() << " kB" << Qt::endl;
+        QTextStream out(stdout);
+        lateness.report(out);
         display.forceStop();
         peer.kill();
         peer.waitForFinished(2000);
