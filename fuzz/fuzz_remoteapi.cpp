@@ -61,20 +61,22 @@ public:
 using Control = std::function<void(int)>;
 
 // What one connection run holds: the application object, the modes that follow the
-// camera's status, and the Device. The bracketing, interval and motion detector modes
-// are built when the input first works one of their controls (building all three for
-// every input would cost most of the time).
+// camera's status, and the Device. One mode is shown at a time, as in the root view: a
+// control of another mode first switches to it (the root view's stops and starts), unless
+// a running series holds the mode selector. The bracketing, interval and motion detector
+// modes are built when first shown (building all three for every input would cost most
+// of the time).
 struct Run
 {
+    enum class Shown { Normal, Bracketing, Interval, Motion };
+
     Run(const DeviceDescription &description)
         : normal(&app)
         , device(description)
     {
         QObject::connect(&device, &Device::initialized, &device, [this] {
             app.setDevice(&device);
-            normal.enableShootButton();
-            if (bracketingMode)
-                bracketingMode->enableShootButton();
+            enable();
         });
     }
     ~Run()
@@ -90,28 +92,55 @@ struct Run
         app.setDevice(nullptr);
     }
 
-    BracketingMode &bracketing()
+    // The shown mode's start once the camera is there.
+    void enable()
     {
-        if (!bracketingMode) {
+        if (!app.device())
+            return;
+        if (shown == Shown::Normal)
+            normal.enableShootButton();
+        else if (shown == Shown::Bracketing)
+            bracketingMode->enableShootButton();
+    }
+    // Switches to `mode` as the mode selector does; false while a series holds it.
+    bool show(Shown mode)
+    {
+        if (mode == shown)
+            return true;
+        if ((shown == Shown::Bracketing && bracketingMode->shootButton()->isStarted())
+            || (shown == Shown::Interval && intervalMode->shootButton()->isStarted()))
+            return false;
+        if (shown == Shown::Motion)
+            motionMode->forceStop();
+        else if (shown == Shown::Normal)
+            normal.forceStop();
+        else if (shown == Shown::Bracketing)
+            bracketingMode->forceStop();
+        shown = mode;
+        if (mode == Shown::Bracketing && !bracketingMode) {
             bracketingMode = std::make_unique<BracketingMode>(&app);
             bracketingMode->resize(360, 640);
-            if (app.device())
-                bracketingMode->enableShootButton();
-        }
-        return *bracketingMode;
-    }
-    IntervalMode &interval()
-    {
-        if (!intervalMode)
+        } else if (mode == Shown::Interval && !intervalMode) {
             intervalMode = std::make_unique<IntervalMode>(&app);
-        return *intervalMode;
-    }
-    MotionDetectorMode &motion()
-    {
-        if (!motionMode)
+        } else if (mode == Shown::Motion && !motionMode) {
             motionMode = std::make_unique<MotionDetectorMode>(&app);
-        return *motionMode;
+        }
+        if (mode == Shown::Motion)
+            motionMode->init();
+        else if (mode == Shown::Interval)
+            intervalMode->showDefaultParts();
+        enable();
+        return true;
     }
+    // A control of one mode: it acts once that mode is shown.
+    template<typename F> Control on(Shown mode, F act)
+    {
+        return [this, mode, act](int number) {
+            if (show(mode))
+                act(number);
+        };
+    }
+
     // A decoded live view frame for the motion detector: against the one before, about
     // `level` hundredths of a percent of its pixels changed.
     void motionFrame(int level)
@@ -123,7 +152,7 @@ struct Run
         for (int i = 0; i < changed; ++i)
             pixels[i] = motionToggle ? 0xFFFFFFFFu : 0xFF000000u;
         motionToggle = !motionToggle;
-        motion().onFrameDecoded(frame);
+        motionMode->onFrameDecoded(frame);
     }
 
     // The controls the user can work, by name; a mode added here adds its own.
@@ -149,65 +178,57 @@ struct Run
                     button->pointerUp();
             };
         };
+        using S = Shown;
         return {
-            {"shoot",
-             [this](int) {
-                 normal.shootButton()->click();
-             }},
-            {"zoomin", zoom(normal.zoomInButton())},
-            {"zoomout", zoom(normal.zoomOutButton())},
-            {"zoomend",
-             [this](int) {
-                 normal.zoomInButton()->pointerUp();
-                 normal.zoomOutButton()->pointerUp();
-             }},
-            {"exposure", picker(normal.exposureModeButton())},
-            {"ev", picker(normal.evButton())},
-            {"iso", picker(normal.isoButton())},
-            {"wb", picker(normal.wbButton())},
-            {"parts",
-             [this](int) {
-                 normal.onDisplayPartsButtonTapped();
-             }},
-            {"resize",
-             [this](int w) {
-                 normal.resize(qBound(1, w, 4000), 600);
-             }},
+            {"shoot", on(S::Normal, [this](int) { normal.shootButton()->click(); })},
+            {"zoomin", on(S::Normal, [this, zoom](int hold) { zoom(normal.zoomInButton())(hold); })},
+            {"zoomout", on(S::Normal, [this, zoom](int hold) { zoom(normal.zoomOutButton())(hold); })},
+            {"zoomend", on(S::Normal,
+                           [this](int) {
+                               normal.zoomInButton()->pointerUp();
+                               normal.zoomOutButton()->pointerUp();
+                           })},
+            {"exposure", on(S::Normal, [this, picker](int i) { picker(normal.exposureModeButton())(i); })},
+            {"ev", on(S::Normal, [this, picker](int i) { picker(normal.evButton())(i); })},
+            {"iso", on(S::Normal, [this, picker](int i) { picker(normal.isoButton())(i); })},
+            {"wb", on(S::Normal, [this, picker](int i) { picker(normal.wbButton())(i); })},
+            {"parts", on(S::Normal, [this](int) { normal.onDisplayPartsButtonTapped(); })},
+            {"resize", on(S::Normal, [this](int w) { normal.resize(qBound(1, w, 4000), 600); })},
+            {"volume", on(S::Normal,
+                          [this](int key) {
+                              static const char *const types[]
+                                  = {VolumeButtonEvent::VOLUME_UP_BUTTON_DOWN,
+                                     VolumeButtonEvent::VOLUME_UP_BUTTON_UP,
+                                     VolumeButtonEvent::VOLUME_DOWN_BUTTON_DOWN,
+                                     VolumeButtonEvent::VOLUME_DOWN_BUTTON_UP};
+                              normal.onVolumeButtonEvent(QLatin1String(types[qBound(0, key, 3)]));
+                          })},
             // Bracketing: a type by its index in the list, the shutter, the camera's
-            // exposure mode set to "Program Auto".
-            {"bktype",
-             [this](int index) {
-                 BracketingTypeButton *button = bracketing().bracketingTypeButton();
-                 button->onButtonTapped();
-                 if (index >= 0 && index < 1000)
-                     button->selectItem(index);
-                 else
-                     button->onPopupClosed();
-             }},
-            {"bkshoot", [this](int) { bracketing().onShootButtonTapped(); }},
-            {"bkauto", [this](int) { bracketing().onSetProgramAutoTapped(); }},
-            {"bkev", [this, picker](int item) { picker(bracketing().evButton())(item); }},
-            {"bkiso", [this, picker](int item) { picker(bracketing().isoButton())(item); }},
+            // exposure mode set to "Program Auto", the EV and ISO pickers.
+            {"bktype", on(S::Bracketing,
+                          [this](int index) {
+                              BracketingTypeButton *button = bracketingMode->bracketingTypeButton();
+                              button->onButtonTapped();
+                              if (index >= 0 && index < 1000)
+                                  button->selectItem(index);
+                              else
+                                  button->onPopupClosed();
+                          })},
+            {"bkshoot", on(S::Bracketing, [this](int) { bracketingMode->onShootButtonTapped(); })},
+            {"bkauto", on(S::Bracketing, [this](int) { bracketingMode->onSetProgramAutoTapped(); })},
+            {"bkev", on(S::Bracketing, [this, picker](int i) { picker(bracketingMode->evButton())(i); })},
+            {"bkiso", on(S::Bracketing, [this, picker](int i) { picker(bracketingMode->isoButton())(i); })},
             // Interval: a time by its index among the choices, start / stop.
-            {"ivtime",
-             [this](int index) {
-                 IntervalMode &mode = interval();
-                 mode.onSettingButtonTapped();
-                 mode.intervalTimerSetting()->setSelectedIndex(index);
-                 mode.intervalTimerSetting()->confirm();
-             }},
-            {"ivshoot", [this](int) { interval().onShootButtonTapped(); }},
+            {"ivtime", on(S::Interval,
+                          [this](int index) {
+                              intervalMode->onSettingButtonTapped();
+                              intervalMode->intervalTimerSetting()->setSelectedIndex(index);
+                              intervalMode->intervalTimerSetting()->confirm();
+                          })},
+            {"ivshoot", on(S::Interval, [this](int) { intervalMode->onShootButtonTapped(); })},
             // Motion detector: start / stop, and a frame of about that motion level.
-            {"mdshoot", [this](int) { motion().onShootButtonTapped(); }},
-            {"mdframe", [this](int level) { motionFrame(level); }},
-            {"volume",
-             [this](int key) {
-                 static const char *const types[] = {VolumeButtonEvent::VOLUME_UP_BUTTON_DOWN,
-                                                     VolumeButtonEvent::VOLUME_UP_BUTTON_UP,
-                                                     VolumeButtonEvent::VOLUME_DOWN_BUTTON_DOWN,
-                                                     VolumeButtonEvent::VOLUME_DOWN_BUTTON_UP};
-                 normal.onVolumeButtonEvent(QLatin1String(types[qBound(0, key, 3)]));
-             }},
+            {"mdshoot", on(S::Motion, [this](int) { motionMode->onShootButtonTapped(); })},
+            {"mdframe", on(S::Motion, [this](int level) { motionFrame(level); })},
         };
     }
 
@@ -232,6 +253,7 @@ struct Run
     std::unique_ptr<BracketingMode> bracketingMode;
     std::unique_ptr<IntervalMode> intervalMode;
     std::unique_ptr<MotionDetectorMode> motionMode;
+    Shown shown = Shown::Normal;
     bool motionToggle = false;
 };
 
