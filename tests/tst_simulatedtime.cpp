@@ -49,8 +49,10 @@ public:
             return;
         const qsizetype piece = (answer.size() + m_script.pieces - 1) / m_script.pieces;
         for (int i = 0; i < m_script.pieces; ++i) {
+            const bool last = i == m_script.pieces - 1;
+            const QByteArray bytes = answer.mid(i * piece, piece);
             QTimer::singleShot(m_script.delayMs + i * m_script.pieceSpacingMs, this,
-                               [this, i, last = i == m_script.pieces - 1, bytes = answer.mid(i * piece, piece)] {
+                               [this, last, bytes] {
                                    if (m_aborted)
                                        return;
                                    m_in += bytes;
