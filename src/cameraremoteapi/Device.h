@@ -1,10 +1,10 @@
 #pragma once
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/DeviceStatus.h"
+#include "cameraremoteapi/LinkClock.h"
 #include "cameraremoteapi/SupportedApi.h"
 #include "cameraremoteapi/event/ApiCallEvent.h"
 
-#include "cameraremoteapi/LinkClock.h"
 #include <QObject>
 #include <QPointer>
 #include <QTimer>

@@ -1,6 +1,7 @@
 #pragma once
-#include <QByteArray>
 #include "cameraremoteapi/LinkClock.h"
+
+#include <QByteArray>
 #include <QImage>
 #include <QLineF>
 #include <QMutex>

@@ -1,8 +1,8 @@
 #pragma once
 #include "ViewState.h"
+#include "cameraremoteapi/LinkClock.h"
 #include "component/IntervalTime.h"
 
-#include "cameraremoteapi/LinkClock.h"
 #include <QObject>
 #include <QPointer>
 #include <QTimer>

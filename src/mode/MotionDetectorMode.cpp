@@ -5,6 +5,7 @@
 #include "ane/intent/IntentANE.h"
 #include "cameraremoteapi/Device.h"
 #include "cameraremoteapi/DeviceStatus.h"
+#include "cameraremoteapi/LinkClock.h"
 #include "cameraremoteapi/event/ApiCallEvent.h"
 #include "cameraremoteapi/example/LiveView.h"
 #include "cameraremoteapi/example/ZoomButton.h"
@@ -19,7 +20,6 @@
 #include "component/Setting.h"
 #include "event/VolumeButtonEvent.h"
 
-#include "cameraremoteapi/LinkClock.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

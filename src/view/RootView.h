@@ -1,8 +1,8 @@
 #pragma once
+#include "cameraremoteapi/LinkClock.h"
 #include "event/SmartWatchEvent.h"
 
 #include <QColor>
-#include "cameraremoteapi/LinkClock.h"
 #include <QHash>
 #include <QObject>
 #include <QPointF>
