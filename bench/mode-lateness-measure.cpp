@@ -5,11 +5,13 @@
 // connected (the normal mode with its live view), each mode in turn is chosen, given
 // WARMUP seconds to settle, and measured for SECONDS.
 //   mode-lateness-measure [--seconds N] [--warmup-seconds W] [--modes A,B,...]
-// Prints "<MODE> stall_ms_max X", "<MODE> lateness_ms_p99 Y", ... per mode.
+// Prints "<MODE> stall_ms_max X", "<MODE> lateness_ms_p99 Y", ... per mode, and the live
+// view pictures the camera link received a second meanwhile ("<MODE> pictures_per_s").
 // Networked: run it inside scripts/netns.sh. The child is the same program with --serve.
 #include "CameraSimulator.h"
 #include "EventThreadLateness.h"
 #include "SorvaneAndroid.h"
+#include "cameraremoteapi/example/LiveView.h"
 #include "component/PhoneCamera.h"
 #include "view/RootView.h"
 
@@ -98,6 +100,8 @@ int main(int argc, char *argv[])
 
     QTextStream out(stdout);
     EventThreadLateness lateness;
+    int pictures = 0;
+    QMetaObject::Connection picturesCounted;
     const int warmupMs = parser.value(warmup).toInt() * 1000;
     const int measureMs = parser.value(seconds).toInt() * 1000;
     qsizetype next = 0;
@@ -111,9 +115,16 @@ int main(int argc, char *argv[])
         const QString mode = modes.at(next++);
         rootView.onModeSelected(mode);
         QTimer::singleShot(warmupMs, &application, [&, mode] {
+            pictures = 0;
+            if (LiveView *liveView = rootView.liveView())
+                picturesCounted = QObject::connect(
+                    liveView, &LiveView::liveViewResponseStatusUpdate, &application,
+                    [&](const QString &status) { pictures += status == QLatin1String("OK"); });
             lateness.start();
             QTimer::singleShot(measureMs, &application, [&, mode] {
                 lateness.stop();
+                QObject::disconnect(picturesCounted);
+                out << mode << " pictures_per_s " << pictures * 1000.0 / measureMs << "\n";
                 if (rootView.state() != mode)
                     out << mode << " not_reached " << rootView.state() << Qt::endl;
                 lateness.report(out, mode + QLatin1Char(' '));
