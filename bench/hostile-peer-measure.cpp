@@ -14,8 +14,11 @@
 //                      '<' or '=' byte after the declaration
 //   pinned-slot        each poll answer brings 60 slots of 15 KB and one short text in
 //                      a slot no earlier answer used
+// Whatever the peer, the event thread's lateness is measured all along (the longest stall
+// and the 99th percentile, EventThreadLateness) and reported after the CPU line.
 // Networked: run it inside scripts/netns.sh. The child is the same program with --serve.
 #include "DescriptionDocument.h"
+#include "EventThreadLateness.h"
 #include "cameraremoteapi/Device.h"
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/LiveViewDisplay.h"
@@ -160,34 +163,6 @@ void answerSearches(QUdpSocket &group, QUdpSocket &from, quint16 httpPort)
     });
 }
 
-// The longest time the event thread was held, seen by a 1 ms timer that measures its
-// own lateness.
-class StallMeter : public QObject
-{
-public:
-    explicit StallMeter(QObject *parent)
-        : QObject(parent)
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_clock.start();
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            // From the first tick on: what ran before the event loop is not a stall.
-            const qint64 now = m_clock.nsecsElapsed();
-            if (m_last >= 0)
-                m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_timer.start(1);
-    }
-    double longestMs() const { return m_longest / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = -1;
-    qint64 m_longest = 0;
-};
-
 // The peer: answers on keep-alive connections as fast as it can.
 void serve(QTcpServer &server, const QString &mode)
 {
@@ -257,16 +232,20 @@ void serve(QTcpServer &server, const QString &mode)
 int measureDiscovery(QCoreApplication &app, QProcess &peer, const QString &mode)
 {
     SSDPClient client(nullptr, [] { return QStringList {QStringLiteral("127.0.0.1")}; });
-    StallMeter stalls(&app);
+    EventThreadLateness lateness;
+    lateness.start();
     QElapsedTimer clock;
     const double cpuAtStart = cpuSeconds();
     QObject::connect(&client, &SSDPClient::ssdpEvent, &app, [&](const SSDPEvent &event) {
         // A little longer, so that a stall right at the end is seen as well.
         QTimer::singleShot(50, &app, [&, type = event.type] {
-            QTextStream(stdout) << "mode " << mode << ": " << type << " after " << clock.elapsed()
-                                << " ms, CPU " << cpuSeconds() - cpuAtStart
-                                << " s, longest event-thread stall " << stalls.longestMs()
-                                << " ms, resident " << residentKb() << " kB" << Qt::endl;
+            const double cpu = cpuSeconds() - cpuAtStart;
+            const double seconds = std::max<qint64>(1, clock.elapsed()) / 1000.0;
+            QTextStream out(stdout);
+            out << "mode " << mode << ": " << type << " after " << clock.elapsed() << " ms, CPU "
+                << cpu << " s (" << qRound(100 * cpu / seconds) << " % of a core), resident "
+                << residentKb() << " kB" << Qt::endl;
+            lateness.report(out);
             peer.kill();
             peer.waitForFinished(2000);
             app.quit();
@@ -328,6 +307,8 @@ int main(int argc, char **argv)
             display.startLiveView();
         }
     });
+    EventThreadLateness lateness;
+    lateness.start();
     device.init();
 
     const int seconds = parser.value(secondsOption).toInt();
@@ -348,6 +329,8 @@ int main(int argc, char **argv)
                             << polls << ", live view starts " << starts << ", resident "
                             << residentKb() << " kB (" << residentAtStart << " kB at the start)"
                             << Qt::endl;
+        QTextStream out(stdout);
+        lateness.report(out);
         display.forceStop();
         peer.kill();
         peer.waitForFinished(2000);

@@ -178,6 +178,30 @@ put('fuzz_remoteapi', 'compact', session(
     rec('getEvent', status((1, 3, -3, 1), '100', 'Shutter', 'Shade', 'movie', 'StillCapturing')), b'@shoot',
     rec('setShootMode', ok), rec('actTakePicture', b'{"result":[["http://127.0.0.1:9/p.jpg"]],"id":1}')))
 
+# The modes that run series between answers: bracketing (type, shutter, the set call,
+# the status reporting the value, the picture), interval (minimum and timed, with
+# simulated time passing) and the motion detector (frames of chosen motion levels).
+def statusEv(ev, camera='IDLE', shoot='still'):
+    return status((ev, 9, -9, 1), '100', 'Program Auto', 'Auto WB', shoot, camera)
+first = [rec('getMethodTypes', methods), rec('getEvent', statusEv(0))]
+put('fuzz_remoteapi', 'bracketing', session(
+    *first, b'@bktype 0', b'@bkshoot', rec('setExposureCompensation', ok),
+    rec('getEvent', statusEv(-1)), rec('actTakePicture', ok), rec('setExposureCompensation', ok),
+    rec('getEvent', statusEv(0, 'StillCapturing')), rec('getEvent', statusEv(0)), rec('actTakePicture', ok),
+    rec('setExposureCompensation', ok), rec('getEvent', statusEv(1)), rec('actTakePicture', ok),
+    rec('setExposureCompensation', ok), b'@bktype 3', b'@bkshoot', rec('setIsoSpeedRate', ok), b'@bkshoot'))
+put('fuzz_remoteapi', 'interval', session(
+    *first, b'@ivtime 0', b'@ivshoot', rec('actTakePicture', ok), rec('getEvent', statusEv(0, 'StillCapturing')),
+    rec('getEvent', statusEv(0)), rec('actTakePicture', ok), b'@ivshoot', b'@ivtime 2', b'@ivshoot',
+    rec('actTakePicture', ok), b'+2500', rec('actTakePicture 500', b'{"error":[1,"x"]}'), b'+4000',
+    rec('actTakePicture', ok), rec('getEvent', statusEv(0, shoot='movie')), b'+3000', rec('setShootMode', ok),
+    rec('actTakePicture', ok), b'@ivshoot'))
+put('fuzz_remoteapi', 'motion', session(
+    rec('getMethodTypes', methods), rec('getEvent', statusEv(0, shoot='movie')), b'@mdshoot', b'@mdframe 0',
+    b'@mdframe 6000', rec('setShootMode 500', b'{"error":[1,"x"]}'), b'+150', rec('setShootMode', ok),
+    rec('actTakePicture', ok), rec('getEvent', statusEv(0)), b'@mdframe 9000', b'@mdframe 0', b'+8000',
+    b'@mdframe 7000', rec('actTakePicture', ok), b'@mdshoot'))
+
 # The long poll answered with its HTTP head written out (chunked), for where the poll has
 # a connection of its own.
 poll = read('getEvent-poll')

@@ -1,10 +1,10 @@
 #pragma once
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/DeviceStatus.h"
+#include "cameraremoteapi/LinkClock.h"
 #include "cameraremoteapi/SupportedApi.h"
 #include "cameraremoteapi/event/ApiCallEvent.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -172,7 +172,7 @@ private:
     QTimer m_startRecModeRetryTimer;
     QTimer m_getEventRetryTimer;
     QTimer m_pollSpacingTimer;
-    QElapsedTimer m_pollSent;
+    LinkElapsedTimer m_pollSent;
     // The pending long poll. A camera holds one poll per client and refuses a second
     // (40402), so a stopped Device hangs up its poll instead of leaving it to block the
     // next Device's polling for as long as the camera holds it.

@@ -1,8 +1,8 @@
 #pragma once
+#include "cameraremoteapi/LinkClock.h"
 #include "event/SmartWatchEvent.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointF>
@@ -219,7 +219,7 @@ private:
     // A coarse periodic check against the time of the last answer, so the 30 pictures a
     // second only store a time stamp.
     QTimer m_silenceCheck;
-    QElapsedTimer m_sinceAnswer;
+    LinkElapsedTimer m_sinceAnswer;
     bool m_cameraNotAnswering = false;
     int m_zoomPosition = -1;
     QTimer m_zoomBarHide;
