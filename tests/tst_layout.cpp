@@ -198,6 +198,8 @@ void TestLayout::controlsFitWithoutOverlap()
     QStringList modeNames = modes.keys();
     modeNames.sort();
     int screensChecked = 0;
+    // Where to keep a picture of each screen, for looking at them (empty: none).
+    const QString shots = qEnvironmentVariable("SORVANE_LAYOUT_SHOTS");
     for (const QString &mode : std::as_const(modeNames)) {
         if (modes.value(mode).screen.isEmpty())
             continue;
@@ -210,6 +212,12 @@ void TestLayout::controlsFitWithoutOverlap()
                 window.resize(size);
                 screen->setSize(size);
                 QTest::qWait(60);
+                if (!shots.isEmpty()) {
+                    window.grabWindow().save(QStringLiteral("%1/%2-%3-%4x%5.png")
+                                                 .arg(shots, language, mode.toLower())
+                                                 .arg(size.width())
+                                                 .arg(size.height()));
+                }
                 QList<Control> controls;
                 collect(screen, controls);
                 const QString where = QStringLiteral("%1 %2 at %3x%4")

@@ -39,7 +39,7 @@ has_pattern() {
   [ "$(count_colour "$WORK/camera-half.png" '#c00000')" -gt 5000 ]
 }
 
-has_failure_message() { [ "$(count_colour "$1" '#ff8a80')" -gt 50 ]; }
+has_failure_message() { [ "$(count_colour "$1" '#ff6b5e')" -gt 50 ]; }
 
 click() { xdotool mousemove "$1" "$2" sleep 0.05 click 1; }
 
