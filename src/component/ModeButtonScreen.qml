@@ -59,7 +59,9 @@ Item {
             const room = root.mapToItem(null, 0, 0).y - Theme.space8 * 2 - topPadding - bottomPadding
             const window = root.Window.window
             const expanded = window !== null && Math.min(window.width, window.height) >= 720
-            rows = Math.max(1, Theme.listRows(list.count, room, expanded))
+            // Every mode where they all fit (so the modes are seen at a glance), else 3, 5 or 7.
+            const fit = Math.floor(room / Theme.row)
+            rows = fit >= list.count ? list.count : Math.max(1, Theme.listRows(list.count, room, expanded))
             let marked = 0
             for (let i = 0; i < root.button.list.length; ++i) {
                 if (root.button.list[i].value === root.currentMode)

@@ -38,6 +38,8 @@ Item {
         value: filteredImageLayer.height
     }
 
+    // Where the root view's banner ends, when it shows: the prompt stays beneath it.
+    property real middleBandTop: 0
     // Where the status zone ends: the banner comes beneath it.
     readonly property real statusBottom: labelColumn.y + labelColumn.height
     readonly property real labelRoom: (portrait ? width : shootGroup.x) - Theme.statusZoneLeft - Theme.space12
@@ -123,8 +125,9 @@ Item {
     Panel {
         id: pushShootButtonMessageGroup
         objectName: "pushShootButtonMessageGroup"
-        readonly property real bandTop: screen.portrait ? labelColumn.y + labelColumn.height + Theme.space8
-                                                        : Theme.space8
+        readonly property real bandTop: Math.max(screen.middleBandTop,
+                                                 screen.portrait ? labelColumn.y + labelColumn.height : 0)
+                                        + Theme.space8
         readonly property real bandBottom: actionRow.y - Theme.space8
         readonly property real bandLeft: Theme.statusZoneLeft
         readonly property real bandRight: screen.portrait ? screen.width - Theme.space8
@@ -134,7 +137,8 @@ Item {
         y: Math.max(bandTop, Math.min((screen.height - height) / 2, bandBottom - height))
         width: Math.min(room, prompt.implicitWidth + 2 * Theme.space16)
         height: prompt.implicitHeight + 2 * Theme.space12
-        visible: screen.mode.pushShootButtonMessageVisible
+        // Waits while the banner leaves it no room above the buttons.
+        visible: screen.mode.pushShootButtonMessageVisible && bandBottom - bandTop >= height
 
         Text {
             id: prompt

@@ -38,8 +38,8 @@ Item {
         ZoomButtonSkin { zoomButton: screen.mode.zoomOutButton }
     }
 
-    // The output choice, on one panel in a corner, off the middle of the picture: in
-    // portrait first in the action row, in landscape at the top beside the left column.
+    // The output choice, on one panel in a corner, off the middle of the picture: first in
+    // the action row, in landscape beside the Mode button.
     Panel {
         id: outputGroup
         objectName: "outputGroup"
@@ -97,9 +97,13 @@ Item {
             AnchorChanges {
                 target: outputGroup
                 anchors.left: screen.left
-                anchors.top: screen.top
+                anchors.bottom: screen.bottom
             }
-            PropertyChanges { target: outputGroup; anchors.leftMargin: Theme.statusZoneLeft; anchors.topMargin: Theme.space8 }
+            PropertyChanges {
+                target: outputGroup
+                anchors.leftMargin: 2 * Theme.space8 + Theme.modeButtonWidth
+                anchors.bottomMargin: Theme.space8
+            }
         }
     ]
 }

@@ -38,7 +38,8 @@ PlateButton {
         property real leftLimit: -Infinity
         property real rightLimit: Infinity
         x: Math.max(leftLimit, Math.min((control.width - width) / 2, rightLimit - width))
-        y: -height - Theme.space8
+        // Above the whole action row, when it has wrapped onto two lines.
+        y: -control.y - height - Theme.space8
         width: Math.max(Theme.listMinWidth,
                         Math.min(control.picker.listWidth > 0 ? control.picker.listWidth
                                                               : Math.max(control.width, 180),
@@ -53,7 +54,7 @@ PlateButton {
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         function roomBelow(top) {
-            return control.mapToItem(control.popupFrame, 0, 0).y - top - Theme.space8 * 2
+            return control.mapToItem(control.popupFrame, 0, -control.y).y - top - Theme.space8 * 2
                     - topPadding - bottomPadding
         }
         onAboutToShow: {

@@ -73,6 +73,10 @@ Item {
             onLoaded: {
                 item.width = Qt.binding(() => root.width)
                 item.height = Qt.binding(() => root.height)
+                // A screen with a prompt in the middle band keeps it under the banner.
+                if (item.middleBandTop !== undefined)
+                    item.middleBandTop = Qt.binding(() => silenceBanner.visible
+                                                    ? silenceBanner.y + silenceBanner.height : 0)
             }
         }
     }
@@ -236,9 +240,14 @@ Item {
     Panel {
         id: silenceBanner
         objectName: "cameraNotAnsweringBanner"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: Math.max(root.leftColumnBottom, root.modeStatusBottom) + Theme.space8
-        width: Math.min(parent.width - 2 * Theme.space8, Theme.bannerMaxWidth)
+        // In landscape between the left column and the shutter column.
+        readonly property real bandLeft: root.portrait ? Theme.space8 : Theme.statusZoneLeft
+        readonly property real bandRight: root.portrait ? root.width - Theme.space8
+                                                        : root.width - Theme.space16 - Theme.shutter - Theme.space12
+        x: bandLeft + (bandRight - bandLeft - width) / 2
+        y: (root.portrait ? Math.max(root.leftColumnBottom, root.modeStatusBottom) : root.modeStatusBottom)
+           + Theme.space8
+        width: Math.min(bandRight - bandLeft, Theme.bannerMaxWidth)
         height: Math.max(Theme.bannerMinHeight, bannerRow.implicitHeight + 2 * Theme.space8)
         visible: root.rootView.cameraNotAnswering && root.rootView.state !== "DEVICE_RECONNECT"
                  && !root.underPicture
