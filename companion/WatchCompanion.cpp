@@ -75,6 +75,15 @@ QString WatchCompanion::statusText() const
     return isConnected() ? text(QStringLiteral("CONNECTED")) : text(QStringLiteral("WAITING"));
 }
 
+QString WatchCompanion::readableMessage(const QString &message)
+{
+    QStringList lines;
+    const auto items = QUrlQuery(message).queryItems(QUrl::FullyDecoded);
+    for (const auto &item : items)
+        lines.append(item.first + QLatin1String(": ") + item.second);
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString WatchCompanion::encodeMessage(const QString &actionType, const QString &modelName,
                                       std::optional<QPoint> touchPoint)
 {
