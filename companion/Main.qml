@@ -58,6 +58,15 @@ Window {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
+        Label {
+            width: Math.max(screen.width, 260)
+            text: window.companion.caption("MODEL_NOTE")
+            color: "#e6e6e6"
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
         ButtonGroup { id: modelGroup }
         Repeater {
             model: ["SMART_WATCH_MN2", "SMART_WATCH_SW2"]

@@ -50,6 +50,10 @@ QString WatchCompanion::text(const QString &key)
         {QStringLiteral("WAITING"),
          {QStringLiteral("Waiting for the application…"), QStringLiteral("アプリを待っています…")}},
         {QStringLiteral("PICTURES"), {QStringLiteral("pictures"), QStringLiteral("枚受信")}},
+        {QStringLiteral("MODEL_NOTE"),
+         {QStringLiteral("The application's own \"Send to\" sizes the pictures; this only sizes "
+                         "this screen."),
+          QStringLiteral("画像の大きさはアプリの「出力先」で決まります。ここではこの画面の大きさだけを選びます。")}},
     };
     const auto entry = texts.value(key);
     return language() == QLatin1String("ja") ? entry.second : entry.first;

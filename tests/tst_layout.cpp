@@ -312,6 +312,13 @@ void TestLayout::controlsFitWithoutOverlap()
                              qPrintable(where + ": off screen: " + a.what + " " + text(a.rect)));
                     QVERIFY2(a.panel || !a.accessibleName.trimmed().isEmpty(),
                              qPrintable(where + ": no accessible name: " + a.what));
+                    // Everything tappable is a whole touch target (48 at 160 dpi).
+                    if (!a.panel && !a.what.startsWith("QQuickLabel") && !a.what.startsWith("ModeLabel")
+                        && !a.what.startsWith("ValueLabel")) {
+                        QVERIFY2(a.rect.width() >= 47.5 && a.rect.height() >= 47.5,
+                                 qPrintable(where + ": smaller than a touch target: " + a.what + " "
+                                            + text(a.rect)));
+                    }
                     for (int j = i + 1; j < controls.size(); ++j) {
                         const Control &b = controls.at(j);
                         const QRectF both = a.rect.intersected(b.rect);

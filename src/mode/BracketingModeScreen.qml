@@ -162,7 +162,6 @@ Item {
         }
         spacing: Theme.space8
         flow: Flow.LeftToRight
-        layoutDirection: screen.portrait ? Qt.LeftToRight : Qt.RightToLeft
         enabled: screen.mode.partsEnabled
 
         component Picker: PickerSkin {

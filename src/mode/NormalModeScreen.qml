@@ -103,7 +103,6 @@ Item {
         }
         spacing: Theme.space8
         flow: Flow.LeftToRight
-        layoutDirection: screen.portrait ? Qt.LeftToRight : Qt.RightToLeft
 
         component Picker: PickerSkin {
             popupFrame: screen

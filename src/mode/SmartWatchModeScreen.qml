@@ -77,6 +77,19 @@ Item {
                 checked: screen.mode.smartWatchModelName !== "SMART_WATCH_MN2"
                 onToggled: if (checked) screen.mode.selectOutput("SMART_WATCH_SW2")
             }
+            // Whether the pictures reach a watch: none connected, how many, or another
+            // running instance holding the connection.
+            Text {
+                objectName: "watchConnectionLabel"
+                visible: text !== ""
+                width: Math.min(implicitWidth, screen.width - 2 * Theme.statusZoneLeft)
+                text: Messages.wrapped(screen.mode.watchConnectionLabel)
+                color: screen.mode.watchChannelTaken ? Theme.warning : Theme.text2
+                font.pixelSize: Theme.body
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: screen.mode.watchConnectionLabel
+            }
         }
     }
 

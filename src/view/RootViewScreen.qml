@@ -73,6 +73,10 @@ Item {
             onLoaded: {
                 item.width = Qt.binding(() => root.width)
                 item.height = Qt.binding(() => root.height)
+                if (item.rotateButtonRect !== undefined)
+                    item.rotateButtonRect = Qt.binding(() => rotateButton.visible
+                            ? Qt.rect(rotateButton.x, rotateButton.y, rotateButton.width, rotateButton.height)
+                            : Qt.rect(0, 0, 0, 0))
                 // A screen with a prompt in the middle band keeps it under the banner.
                 if (item.middleBandTop !== undefined)
                     item.middleBandTop = Qt.binding(() => silenceBanner.visible

@@ -127,8 +127,8 @@ for lang in en ja; do
   # to its end first (rows 4 to 8 then show).
   click 25 328
   sleep 1.2
-  xdotool mousemove 80 150 click --repeat 10 --delay 50 5
-  sleep 0.8
+  xdotool mousemove 80 150 click --repeat 20 --delay 60 5
+  sleep 1.5
   click 80 $((76 + (7 - 4) * 48))
   if [ "$lang" = en ]; then
     if wait_for_line "$log" 'DesktopIntentExtension.LaunchCamera .* true' 5; then
