@@ -91,9 +91,11 @@ Item {
     Flow {
         id: actionRow
         spacing: Theme.space8
-        layoutDirection: screen.portrait ? Qt.LeftToRight : Qt.RightToLeft
-        width: screen.portrait ? screen.width - 2 * Theme.space8
-                               : shootGroup.x - Theme.space12 - shootGroup.modeButtonReserve
+        // Tight around its buttons, so that it reads left to right from either anchor.
+        readonly property real rowWidth: sensitivityButton.width + thresholdButton.width
+                                         + visualizeButton.width + 2 * spacing
+        width: Math.min(rowWidth, screen.portrait ? screen.width - 2 * Theme.space8
+                                                  : shootGroup.x - Theme.space12 - shootGroup.modeButtonReserve)
 
         PlateButton {
             id: sensitivityButton
