@@ -367,7 +367,10 @@ void TestLayout::controlsFitWithoutOverlap()
             QMetaObject::invokeMethod(start, "click");
             QTRY_VERIFY_WITH_TIMEOUT(interval->property("intervalShootStatusGroupVisible").toBool(),
                                      10000);
+            // The grid, on with it, adds no control and moves none.
+            view->onGridButtonClicked();
             checkSizes(mode, QStringLiteral("series"), false);
+            view->onGridButtonClicked();
             QMetaObject::invokeMethod(start, "click");
             if (QTest::currentTestFailed())
                 return;
