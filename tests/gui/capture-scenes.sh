@@ -144,6 +144,14 @@ for lang in en ja; do
     fail "phone-camera-$lang: no failure shown"
   fi
   grep -q 'WLiveViewCaptureMode.forceStop' "$log" || fail "$lang: side-by-side not stopped"
+  # Side by side turned the portrait window on its side; leaving it turns the window back.
+  turned_back=""
+  for _ in $(seq 20); do
+    eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --pid "$app" | head -n 1)")"
+    [ "$WIDTH" -lt "$HEIGHT" ] && { turned_back=1; break; }
+    sleep 0.25
+  done
+  [ -n "$turned_back" ] || fail "$lang: the window stayed in landscape after side-by-side (${WIDTH}x${HEIGHT})"
   kill "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
 done
