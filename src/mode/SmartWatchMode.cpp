@@ -4,6 +4,7 @@
 #include "UiLogging.h"
 #include "ane/intent/IntentANE.h"
 #include "cameraremoteapi/JpegDecoder.h"
+#include "ane/intent/IntentExtension.h"
 #include "cameraremoteapi/example/LiveView.h"
 #include "cameraremoteapi/example/ZoomButton.h"
 #include "component/I18n.h"
@@ -34,7 +35,33 @@ SmartWatchMode::SmartWatchMode(SorvaneAndroid *app, QObject *parent)
             Qt::QueuedConnection);
     connect(m_app->setting(), &Setting::smartWatchModelNameChanged, this,
             &SmartWatchMode::smartWatchModelNameChanged);
+    if (IntentANE *bridge = SorvaneAndroid::getIntentANE(); bridge && bridge->extension()) {
+        connect(bridge->extension(), &IntentExtension::broadcastReceiversChanged, this,
+                &SmartWatchMode::watchConnectionChanged);
+    }
     enableShootButton();
+}
+
+QString SmartWatchMode::watchConnectionLabel() const
+{
+    IntentANE *bridge = SorvaneAndroid::getIntentANE();
+    IntentExtension *extension = bridge ? bridge->extension() : nullptr;
+    if (!extension)
+        return {};
+    if (extension->broadcastChannelTaken())
+        return I18n::text(QStringLiteral("SMART_WATCH_CHANNEL_TAKEN"));
+    const int count = extension->broadcastReceiverCount();
+    if (count < 0)
+        return {};
+    if (count == 0)
+        return I18n::text(QStringLiteral("SMART_WATCH_NONE_CONNECTED"));
+    return I18n::text(QStringLiteral("SMART_WATCH_CONNECTED")).arg(count);
+}
+
+bool SmartWatchMode::watchChannelTaken() const
+{
+    IntentANE *bridge = SorvaneAndroid::getIntentANE();
+    return bridge && bridge->extension() && bridge->extension()->broadcastChannelTaken();
 }
 
 SmartWatchMode::~SmartWatchMode()

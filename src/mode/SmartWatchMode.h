@@ -48,6 +48,10 @@ class SmartWatchMode : public QObject
     Q_PROPERTY(
         QString smartWatchModelName READ smartWatchModelName NOTIFY smartWatchModelNameChanged)
     Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
+    // The watches the pictures reach: how many are connected, or that none can be, said
+    // for the screen; empty where the platform cannot tell.
+    Q_PROPERTY(QString watchConnectionLabel READ watchConnectionLabel NOTIFY watchConnectionChanged)
+    Q_PROPERTY(bool watchChannelTaken READ watchChannelTaken NOTIFY watchConnectionChanged)
 public:
     static constexpr const char *PORTRAIT = ViewState::PORTRAIT;
     static constexpr const char *LANDSCAPE = ViewState::LANDSCAPE;
@@ -71,6 +75,8 @@ public:
     QString smartWatchSW2Label() const;
     QString smartWatchModelName() const;
     QString viewState() const { return m_viewState; }
+    QString watchConnectionLabel() const;
+    bool watchChannelTaken() const;
 
     bool isRunning() const { return !m_stopped; }
     bool isDecoding() const { return m_decoding; }
@@ -104,6 +110,7 @@ Q_SIGNALS:
     void liveViewChanged();
     void smartWatchModelNameChanged();
     void viewStateChanged();
+    void watchConnectionChanged();
     void alertRequested(const QString &message, bool showCloseButton);
     // Each picture as it goes to the watch (for the screen and tests).
     void pictureBroadcast(const QImage &picture);
