@@ -14,8 +14,7 @@
 #include "component/WBButton.h"
 
 BracketingMode::BracketingMode(SorvaneAndroid *app, QObject *parent)
-    : QObject(parent)
-    , m_app(app)
+    : ModeView(app, parent)
     , m_shootButton(new AutoBracketingButton(this))
     , m_bracketingTypeButton(new BracketingTypeButton(app->device(), this))
     , m_zoomPlusButton(new ZoomButton(app, this))
@@ -68,18 +67,10 @@ std::optional<BracketingType> BracketingMode::currentBracketingType() const
     return m_bracketingTypeButton->currentBracketingType();
 }
 
-void BracketingMode::setModeButton(ModeButton *button)
-{
-    if (m_modeButton == button)
-        return;
-    m_modeButton = button;
-    Q_EMIT modeButtonChanged();
-}
-
 void BracketingMode::listenForStatus()
 {
     disconnect(m_statusConnection);
-    Device *device = m_app->device();
+    Device *device = app()->device();
     if (!device)
         return;
     m_statusConnection = device->listen(QLatin1String(ApiCallEvent::GET_EVENT), this,
@@ -112,7 +103,7 @@ void BracketingMode::forceStop()
                    BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE);
     m_bracketingTypeButton->clearCurrentBracketingType();
     setModeLabel(I18n::text(QStringLiteral("BRACKETING")));
-    m_app->screenControl()->withdrawKeepScreenOn();
+    app()->screenControl()->withdrawKeepScreenOn();
     disconnect(m_statusConnection);
     m_zoomPlusButton->forceStop();
     m_zoomMinusButton->forceStop();
@@ -120,7 +111,7 @@ void BracketingMode::forceStop()
 
 bool BracketingMode::isProgramAuto() const
 {
-    Device *device = m_app->device();
+    Device *device = app()->device();
     const DeviceStatus *status = device ? device->status() : nullptr;
     return status && status->currentExposureMode() == QLatin1String(PROGRAM_AUTO);
 }
@@ -173,7 +164,7 @@ void BracketingMode::onShootButtonTapped()
     setPartsEnabled(false);
     listenForBracketingStopped(true);
     m_shootButton->setAutoBracketingState(AutoBracketingButton::AUTO_BRACKETING_STARTED);
-    m_app->screenControl()->requestKeepScreenOn();
+    app()->screenControl()->requestKeepScreenOn();
     if (type->value == QLatin1String(BracketingTypeEvent::EXPOSURE_COMPENSATION)) {
         setLabelScales(BRACKETING_TARGET_ITEM_LABEL_BIG_SCALE,
                        BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE);
@@ -207,13 +198,13 @@ void BracketingMode::onBracketingStopped()
                    BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE);
     listenForBracketingStopped(false);
     m_shootButton->setAutoBracketingState(AutoBracketingButton::AUTO_BRACKETING_STOPPED);
-    m_app->screenControl()->withdrawKeepScreenOn();
+    app()->screenControl()->withdrawKeepScreenOn();
     setPartsEnabled(true);
 }
 
 void BracketingMode::onSetProgramAutoTapped()
 {
-    Device *device = m_app->device();
+    Device *device = app()->device();
     if (!device)
         return;
     qCDebug(lcMode) << "BracketingMode.setExposureMode";
@@ -237,8 +228,8 @@ void BracketingMode::onDisplayPartsButtonTapped()
 
 void BracketingMode::setPartsEnabled(bool enabled)
 {
-    if (m_modeButton)
-        m_modeButton->setEnabled(enabled);
+    if (ModeButton *selector = modeButton())
+        selector->setEnabled(enabled);
     if (m_partsEnabled == enabled)
         return;
     m_partsEnabled = enabled;
@@ -304,7 +295,7 @@ void BracketingMode::updatePartsVisibility()
     m_evButton->showOrHide();
     m_isoButton->showOrHide();
     m_wbButton->showOrHide();
-    Device *device = m_app->device();
+    Device *device = app()->device();
     const NormalMode::LabelVisibility labels
         = NormalMode::labelVisibility(device ? device->status() : nullptr);
     setLabelVisibility(labels.exposureMode, labels.ev, labels.iso);
@@ -312,7 +303,7 @@ void BracketingMode::updatePartsVisibility()
 
 void BracketingMode::updateLabels()
 {
-    Device *device = m_app->device();
+    Device *device = app()->device();
     const DeviceStatus *status = device ? device->status() : nullptr;
     if (!status)
         return;

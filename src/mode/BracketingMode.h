@@ -1,4 +1,5 @@
 #pragma once
+#include "ModeView.h"
 #include "component/BracketingType.h"
 
 #include <QList>
@@ -28,7 +29,7 @@ class ZoomButton;
 //   any --forceStop--> stopped, type forgotten
 //
 // Outside "Program Auto" a message panel offers to switch the camera to it.
-class BracketingMode : public QObject
+class BracketingMode : public ModeView
 {
     Q_OBJECT
     QML_ELEMENT
@@ -47,7 +48,6 @@ class BracketingMode : public QObject
     Q_PROPERTY(EVButton *evButton READ evButton CONSTANT)
     Q_PROPERTY(ISOButton *isoButton READ isoButton CONSTANT)
     Q_PROPERTY(WBButton *wbButton READ wbButton CONSTANT)
-    Q_PROPERTY(ModeButton *modeButton READ modeButton WRITE setModeButton NOTIFY modeButtonChanged)
     Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY modeLabelChanged)
     Q_PROPERTY(QString displayPartsLabel READ displayPartsLabel CONSTANT)
     Q_PROPERTY(QString exposureModeMessageText READ exposureModeMessageText CONSTANT)
@@ -87,8 +87,6 @@ public:
     EVButton *evButton() const { return m_evButton; }
     ISOButton *isoButton() const { return m_isoButton; }
     WBButton *wbButton() const { return m_wbButton; }
-    ModeButton *modeButton() const { return m_modeButton; }
-    void setModeButton(ModeButton *button);
     QString modeLabel() const { return m_modeLabel; }
     QString displayPartsLabel() const;
     QString exposureModeMessageText() const;
@@ -110,16 +108,16 @@ public:
     QStringList upperRightLabelOrder() const;
     std::optional<BracketingType> currentBracketingType() const;
 
+    void enableShootButton() override;
+    void forceStop() override;
+
 public Q_SLOTS:
-    void enableShootButton();
-    void forceStop();
     void onShootButtonTapped();
     void onSetProgramAutoTapped();
     void onDisplayPartsButtonTapped();
     void resize(qreal width, qreal height);
 
 Q_SIGNALS:
-    void modeButtonChanged();
     void modeLabelChanged();
     void exposureModeMessageVisibleChanged();
     void labelsChanged();
@@ -129,8 +127,6 @@ Q_SIGNALS:
     void hidePartsChanged();
     void viewStateChanged();
     void pickerGroupsChanged();
-    void alertRequested(const QString &message, bool showCloseButton);
-    void showHidePartsRequested(bool hide);
 
 private:
     void listenForStatus();
@@ -149,7 +145,6 @@ private:
     void setLabelScales(qreal ev, qreal iso);
     void setLabelVisibility(bool exposureMode, bool ev, bool iso);
 
-    SorvaneAndroid *m_app;
     AutoBracketingButton *m_shootButton;
     BracketingTypeButton *m_bracketingTypeButton;
     ZoomButton *m_zoomPlusButton;
@@ -157,7 +152,6 @@ private:
     EVButton *m_evButton;
     ISOButton *m_isoButton;
     WBButton *m_wbButton;
-    QPointer<ModeButton> m_modeButton;
     QMetaObject::Connection m_statusConnection;
     QList<QMetaObject::Connection> m_stoppedConnections;
     QString m_modeLabel;

@@ -13,8 +13,7 @@
 #include "event/IntervalTimeEvent.h"
 
 IntervalMode::IntervalMode(SorvaneAndroid *app, QObject *parent)
-    : QObject(parent)
-    , m_app(app)
+    : ModeView(app, parent)
     , m_shootButton(new IntervalShootButton(this))
     , m_zoomInButton(new ZoomButton(app, this))
     , m_zoomOutButton(new ZoomButton(app, this))
@@ -41,24 +40,11 @@ IntervalMode::IntervalMode(SorvaneAndroid *app, QObject *parent)
     connect(m_setting, &IntervalTimerSetting::intervalTimeSelected, this,
             &IntervalMode::onIntervalTimeSelected);
     connect(app, &SorvaneAndroid::deviceChanged, this,
-            [this] { m_shootButton->setEnabled(m_app->device() != nullptr); });
+            [this] { m_shootButton->setEnabled(this->app()->device() != nullptr); });
     m_shootButton->setEnabled(app->device() != nullptr);
 }
 
 IntervalMode::~IntervalMode() = default;
-
-ModeButton *IntervalMode::modeButton() const
-{
-    return m_modeButton;
-}
-
-void IntervalMode::setModeButton(ModeButton *button)
-{
-    if (m_modeButton == button)
-        return;
-    m_modeButton = button;
-    Q_EMIT modeButtonChanged();
-}
 
 QString IntervalMode::modeName() const
 {
@@ -79,10 +65,10 @@ void IntervalMode::showDefaultParts()
 {
     qCDebug(lcMode) << "IntervalMode.showDefaultParts";
     m_shootButton->setIntervalState(QLatin1String(IntervalShootButton::INTERVAL_STOPPED));
-    m_shootButton->setEnabled(m_app->device() != nullptr);
+    m_shootButton->setEnabled(app()->device() != nullptr);
     setStatus(false, m_intervalTimeLabel, m_shootSuccessCountLabel);
-    if (m_modeButton)
-        m_modeButton->setEnabled(true);
+    if (ModeButton *selector = modeButton())
+        selector->setEnabled(true);
     setSettingButtonEnabled(true);
 }
 
@@ -102,7 +88,7 @@ void IntervalMode::onShootButtonTapped()
 void IntervalMode::start()
 {
     qCDebug(lcMode) << "IntervalMode.start" << m_currentIntervalTime.seconds();
-    m_app->screenControl()->requestKeepScreenOn();
+    app()->screenControl()->requestKeepScreenOn();
     m_holdsKeepScreenOn = true;
     m_shootButton->setIntervalState(QLatin1String(IntervalShootButton::INTERVAL_STARTED));
     m_forceStopped = false;
@@ -111,8 +97,8 @@ void IntervalMode::start()
     m_previousShootInProgress = false;
     m_shootSuccessCount = 0;
     setStatus(true, m_currentIntervalTime.timeLabel(), QStringLiteral("0"));
-    if (m_modeButton)
-        m_modeButton->setEnabled(false);
+    if (ModeButton *selector = modeButton())
+        selector->setEnabled(false);
     setSettingButtonEnabled(false);
     shoot(m_clock.nsecsElapsed());
 }
@@ -122,7 +108,7 @@ void IntervalMode::forceStop()
     qCDebug(lcMode) << "IntervalMode.forceStop";
     // Only our own request: another mode may hold one by now.
     if (m_holdsKeepScreenOn) {
-        m_app->screenControl()->withdrawKeepScreenOn();
+        app()->screenControl()->withdrawKeepScreenOn();
         m_holdsKeepScreenOn = false;
     }
     m_forceStopped = true;
@@ -175,7 +161,7 @@ void IntervalMode::shoot(qint64 stepNs)
 
 void IntervalMode::sendForShootMode()
 {
-    Device *device = m_app->device();
+    Device *device = app()->device();
     const DeviceStatus *status = device ? device->status() : nullptr;
     const auto shootMode = status ? status->currentShootMode() : std::nullopt;
     if (shootMode == QLatin1String(DeviceStatus::SHOOT_MODE_STILL))
@@ -186,20 +172,20 @@ void IntervalMode::sendForShootMode()
 
 void IntervalMode::sendTakePicture()
 {
-    send(m_app->device(), ApiCallEvent::ACT_TAKE_PICTURE);
+    send(app()->device(), ApiCallEvent::ACT_TAKE_PICTURE);
 }
 
 void IntervalMode::sendSetShootModeToStill()
 {
     m_sinceShootModeRequest.start();
-    send(m_app->device(), ApiCallEvent::SET_SHOOT_MODE_TO_STILL);
+    send(app()->device(), ApiCallEvent::SET_SHOOT_MODE_TO_STILL);
 }
 
 bool IntervalMode::requestInFlight()
 {
     // A camera replaced or stopped since will never answer.
     if (!m_pendingKey.isEmpty()
-        && (m_callDevice != m_app->device() || !m_callDevice || m_callDevice->isForceStopped())) {
+        && (m_callDevice != app()->device() || !m_callDevice || m_callDevice->isForceStopped())) {
         disconnect(m_callConnection);
         m_callConnection = {};
         m_pendingKey.clear();
@@ -289,7 +275,7 @@ void IntervalMode::shootOnIdle()
 {
     if (m_forceStopped)
         return;
-    Device *device = m_app->device();
+    Device *device = app()->device();
     const DeviceStatus *status = device ? device->status() : nullptr;
     const auto cameraStatus = status ? status->cameraStatus() : std::nullopt;
     const bool idle = cameraStatus == QLatin1String(DeviceStatus::CAMERA_STATUS_IDLE);

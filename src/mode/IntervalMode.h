@@ -1,4 +1,5 @@
 #pragma once
+#include "ModeView.h"
 #include "ViewState.h"
 #include "component/IntervalTime.h"
 
@@ -33,7 +34,7 @@ struct IntervalTimeEvent;
 // the camera needs does not add up over a series; the timer is restarted before the
 // request is built so that building and sending it does not either, and from the moment
 // the step was due, so that a timer firing late does not either.
-class IntervalMode : public QObject
+class IntervalMode : public ModeView
 {
     Q_OBJECT
     QML_ELEMENT
@@ -46,7 +47,6 @@ class IntervalMode : public QObject
     Q_PROPERTY(ZoomButton *zoomInButton READ zoomInButton CONSTANT)
     Q_PROPERTY(ZoomButton *zoomOutButton READ zoomOutButton CONSTANT)
     Q_PROPERTY(IntervalTimerSetting *intervalTimerSetting READ intervalTimerSetting CONSTANT)
-    Q_PROPERTY(ModeButton *modeButton READ modeButton WRITE setModeButton NOTIFY modeButtonChanged)
     Q_PROPERTY(QString modeName READ modeName CONSTANT)
     Q_PROPERTY(QString settingButtonLabel READ settingButtonLabel NOTIFY settingButtonChanged)
     Q_PROPERTY(bool settingButtonEnabled READ settingButtonEnabled NOTIFY settingButtonChanged)
@@ -79,8 +79,6 @@ public:
     ZoomButton *zoomInButton() const { return m_zoomInButton; }
     ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
     IntervalTimerSetting *intervalTimerSetting() const { return m_setting; }
-    ModeButton *modeButton() const;
-    void setModeButton(ModeButton *button);
     QString modeName() const;
     QString settingButtonLabel() const { return m_currentIntervalTime.timeLabelShort(); }
     bool settingButtonEnabled() const { return m_settingButtonEnabled; }
@@ -101,15 +99,15 @@ public:
     const QTimer &waitIdleTimer() const { return m_waitIdleTimer; }
     const QTimer &shootRetryDelayTimer() const { return m_shootRetryDelayTimer; }
 
+    void showDefaultParts() override;
+    void forceStop() override;
+
 public Q_SLOTS:
-    void showDefaultParts();
-    void forceStop();
     void onShootButtonTapped();
     void onSettingButtonTapped();
     void resize(qreal width, qreal height);
 
 Q_SIGNALS:
-    void modeButtonChanged();
     void settingButtonChanged();
     void statusChanged();
     void viewStateChanged();
@@ -137,12 +135,10 @@ private:
     void setSettingButtonEnabled(bool enabled);
     void setStatus(bool visible, const QString &intervalLabel, const QString &countLabel);
 
-    SorvaneAndroid *m_app;
     IntervalShootButton *m_shootButton;
     ZoomButton *m_zoomInButton;
     ZoomButton *m_zoomOutButton;
     IntervalTimerSetting *m_setting;
-    QPointer<ModeButton> m_modeButton;
 
     IntervalTime m_currentIntervalTime;
     int m_shootSuccessCount = 0;

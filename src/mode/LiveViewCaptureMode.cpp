@@ -10,7 +10,7 @@
 #include "mode/NormalMode.h"
 
 LiveViewCaptureMode::LiveViewCaptureMode(SorvaneAndroid *app, QObject *parent)
-    : QObject(parent)
+    : ModeView(app, parent)
     , m_captureButton(new CaptureButton(this))
     , m_zoomInButton(new ZoomButton(app, this))
     , m_zoomOutButton(new ZoomButton(app, this))
@@ -27,14 +27,6 @@ LiveViewCaptureMode::LiveViewCaptureMode(SorvaneAndroid *app, QObject *parent)
 QString LiveViewCaptureMode::modeName() const
 {
     return I18n::text(QStringLiteral("LIVEVIEW_CAPTURE"));
-}
-
-void LiveViewCaptureMode::setLiveView(LiveView *liveView)
-{
-    if (m_liveView == liveView)
-        return;
-    m_liveView = liveView;
-    Q_EMIT liveViewChanged();
 }
 
 void LiveViewCaptureMode::enableShootButton()
@@ -63,7 +55,8 @@ void LiveViewCaptureMode::onCaptureButtonTapped()
 void LiveViewCaptureMode::onCaptureTimer()
 {
     // A copy: the buffer is refilled by the next packet.
-    const QByteArray jpeg = m_liveView ? QByteArray(m_liveView->getJpegByteArray()) : QByteArray();
+    LiveView *panel = liveView();
+    const QByteArray jpeg = panel ? QByteArray(panel->getJpegByteArray()) : QByteArray();
     const std::optional<QString> file = CapturedPicture::save(jpeg, true);
     m_captureButton->setEnabled(true);
     Q_EMIT captureFinished(file.value_or(QString()));

@@ -1,5 +1,6 @@
 #pragma once
-#include "cameraremoteapi/example/LiveView.h"
+#include "ModeView.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,14 +16,13 @@ class ZoomButton;
 // copies the frame buffer (the camera's JPEG: unrotated, without the grid, whatever the
 // panel shows) and saves it; the button is enabled again then. An empty buffer (before
 // the first picture) is a failed save. Nothing runs on its own, so there is no stop.
-class LiveViewCaptureMode : public QObject
+class LiveViewCaptureMode : public ModeView
 {
     Q_OBJECT
     Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
     Q_MOC_INCLUDE("component/CaptureButton.h")
     QML_ELEMENT
     QML_UNCREATABLE("Built by the root view")
-    Q_PROPERTY(LiveView *liveView READ liveView WRITE setLiveView NOTIFY liveViewChanged)
     Q_PROPERTY(CaptureButton *captureButton READ captureButton CONSTANT)
     Q_PROPERTY(ZoomButton *zoomInButton READ zoomInButton CONSTANT)
     Q_PROPERTY(ZoomButton *zoomOutButton READ zoomOutButton CONSTANT)
@@ -33,21 +33,19 @@ public:
 
     LiveViewCaptureMode(SorvaneAndroid *app, QObject *parent = nullptr);
 
-    LiveView *liveView() const { return m_liveView; }
-    void setLiveView(LiveView *liveView);
     CaptureButton *captureButton() const { return m_captureButton; }
     ZoomButton *zoomInButton() const { return m_zoomInButton; }
     ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
     QString modeName() const;
     QString viewState() const { return m_viewState; }
 
+    void enableShootButton() override;
+    void onVolumeButtonEvent(const QString &type) override;
+
 public Q_SLOTS:
-    void enableShootButton();
-    void onVolumeButtonEvent(const QString &type);
     void resize(qreal width, qreal height);
 
 Q_SIGNALS:
-    void liveViewChanged();
     void viewStateChanged();
     // The path of the saved picture; empty when nothing was written.
     void captureFinished(const QString &path);
@@ -56,7 +54,6 @@ private:
     void onCaptureButtonTapped();
     void onCaptureTimer();
 
-    QPointer<LiveView> m_liveView;
     CaptureButton *m_captureButton;
     ZoomButton *m_zoomInButton;
     ZoomButton *m_zoomOutButton;

@@ -110,8 +110,7 @@ bool is32Bit(const QImage &image)
 } // namespace
 
 MotionDetectorMode::MotionDetectorMode(SorvaneAndroid *app, QObject *parent)
-    : QObject(parent)
-    , m_app(app)
+    : ModeView(app, parent)
     , m_shootButton(new MotionDetectorShootButton(this))
     , m_zoomInButton(new ZoomButton(app, this))
     , m_zoomOutButton(new ZoomButton(app, this))
@@ -128,6 +127,9 @@ MotionDetectorMode::MotionDetectorMode(SorvaneAndroid *app, QObject *parent)
     m_zoomOutButton->setZoomDirectionIsIn(false);
     m_filteredImage->setParent(this);
     m_filteredImage->setVisible(false);
+    // The overlay lies over whichever live view the root view hands over.
+    connect(this, &ModeView::partsChanged, this,
+            [this] { m_filteredImage->setLiveView(liveView()); });
     setMotionLabel(0);
     connect(m_shootButton, &MotionDetectorShootButton::tapped, this,
             &MotionDetectorMode::onShootButtonTapped);
@@ -162,20 +164,11 @@ QStringList MotionDetectorMode::captions() const
     return texts;
 }
 
-void MotionDetectorMode::setLiveView(LiveView *liveView)
-{
-    if (m_liveView == liveView)
-        return;
-    m_liveView = liveView;
-    m_filteredImage->setLiveView(liveView);
-    Q_EMIT liveViewChanged();
-}
-
 void MotionDetectorMode::init()
 {
     qCDebug(lcMode) << "MotionDetectorMode.init";
     m_forceStopped = false;
-    m_app->screenControl()->requestKeepScreenOn();
+    app()->screenControl()->requestKeepScreenOn();
     m_shootButton->setMotionDetectorState(MotionDetectorShootButton::STOPPED);
     setPromptVisible(true);
     if (!m_jpegLoadTimer) {
@@ -210,7 +203,7 @@ void MotionDetectorMode::forceStop()
     }
     m_sensitivitySetting->close();
     m_thresholdSetting->hide();
-    m_app->screenControl()->withdrawKeepScreenOn();
+    app()->screenControl()->withdrawKeepScreenOn();
     disconnect(m_shootModeListening);
     disconnect(m_takePictureListening);
     m_shootModeRetryTimer.stop();
@@ -222,9 +215,10 @@ void MotionDetectorMode::onJpegLoadTimer()
 {
     if (m_forceStopped)
         return forceStop();
-    if (m_jpegIsLoading || !m_liveView)
+    LiveView *panel = liveView();
+    if (m_jpegIsLoading || !panel)
         return;
-    const QByteArray &jpeg = m_liveView->getJpegByteArray();
+    const QByteArray &jpeg = panel->getJpegByteArray();
     if (jpeg.isEmpty())
         return;
     if (!m_decoder) {
@@ -303,7 +297,7 @@ void MotionDetectorMode::shoot()
 {
     if (m_forceStopped)
         return forceStop();
-    Device *device = m_app->device();
+    Device *device = app()->device();
     if (!device)
         return;
     const DeviceStatus *status = device->status();
@@ -326,7 +320,7 @@ void MotionDetectorMode::sendSetShootModeToStill()
 {
     if (m_forceStopped)
         return forceStop();
-    Device *device = m_app->device();
+    Device *device = app()->device();
     if (!device)
         return;
     m_shootModeListening = device->listenOnce(
@@ -350,7 +344,7 @@ void MotionDetectorMode::sendSetShootModeToStill()
 
 void MotionDetectorMode::takePicture()
 {
-    Device *device = m_app->device();
+    Device *device = app()->device();
     if (!device || m_takePictureListening)
         return;
     m_takePictureListening
@@ -385,7 +379,7 @@ void MotionDetectorMode::onVolumeButtonEvent(const QString &type)
 
 void MotionDetectorMode::onShootButtonTapped()
 {
-    m_app->screenControl()->requestKeepScreenOn();
+    app()->screenControl()->requestKeepScreenOn();
     setShootSuccessCount(0);
     if (m_shootButton->isStarted()) {
         qCDebug(lcMode) << "MotionDetectorMode.stop";

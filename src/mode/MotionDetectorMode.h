@@ -1,6 +1,6 @@
 #pragma once
+#include "ModeView.h"
 #include "ViewState.h"
-#include "cameraremoteapi/example/LiveView.h"
 
 #include <QImage>
 #include <QObject>
@@ -31,18 +31,16 @@ struct ApiCallEvent;
 // The previous frame, the remaining hold-off, the visualise choice, the sensitivity and
 // the threshold survive stops. setShootModeToStill is resent until it succeeds or the
 // mode stops, but never more often than SHOOT_MODE_RETRY_FLOOR.
-class MotionDetectorMode : public QObject
+class MotionDetectorMode : public ModeView
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Built by the root view")
-    Q_MOC_INCLUDE("cameraremoteapi/example/LiveView.h")
     Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
     Q_MOC_INCLUDE("component/MotionDetectorShootButton.h")
     Q_MOC_INCLUDE("component/MotionFilteredImage.h")
     Q_MOC_INCLUDE("component/MotionLevelThresholdSetting.h")
     Q_MOC_INCLUDE("component/MotionSensitivitySetting.h")
-    Q_PROPERTY(LiveView *liveView READ liveView WRITE setLiveView NOTIFY liveViewChanged)
     Q_PROPERTY(MotionDetectorShootButton *shootButton READ shootButton CONSTANT)
     Q_PROPERTY(ZoomButton *zoomInButton READ zoomInButton CONSTANT)
     Q_PROPERTY(ZoomButton *zoomOutButton READ zoomOutButton CONSTANT)
@@ -84,8 +82,6 @@ public:
     static int getMotionLevel(const QImage &current, const QImage &previous,
                               quint32 sensitivityFilterColor, QImage *visualized = nullptr);
 
-    LiveView *liveView() const { return m_liveView; }
-    void setLiveView(LiveView *liveView);
     MotionDetectorShootButton *shootButton() const { return m_shootButton; }
     ZoomButton *zoomInButton() const { return m_zoomInButton; }
     ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
@@ -114,10 +110,11 @@ public:
     // A decoded frame, as the decoder reports it; public so a test can feed pictures.
     void onFrameDecoded(const QImage &frame);
 
+    void init() override;
+    void forceStop() override;
+    void onVolumeButtonEvent(const QString &type) override;
+
 public Q_SLOTS:
-    void init();
-    void forceStop();
-    void onVolumeButtonEvent(const QString &type);
     void onShootButtonTapped();
     void onVisualizeButtonTapped();
     void onSensitivityButtonTapped();
@@ -125,7 +122,6 @@ public Q_SLOTS:
     void resize(qreal width, qreal height);
 
 Q_SIGNALS:
-    void liveViewChanged();
     void motionLabelChanged();
     void motionLevelThresholdLabelChanged();
     void shootSuccessCountLabelChanged();
@@ -147,8 +143,6 @@ private:
     void setPromptVisible(bool visible);
     void setVisualizeMotion(bool visualize);
 
-    SorvaneAndroid *m_app;
-    QPointer<LiveView> m_liveView;
     MotionDetectorShootButton *m_shootButton;
     ZoomButton *m_zoomInButton;
     ZoomButton *m_zoomOutButton;

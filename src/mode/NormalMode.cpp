@@ -13,8 +13,7 @@
 #include "event/VolumeButtonEvent.h"
 
 NormalMode::NormalMode(SorvaneAndroid *app, QObject *parent)
-    : QObject(parent)
-    , m_app(app)
+    : ModeView(app, parent)
     , m_shootButton(new MobileShootButton(app, this))
     , m_zoomInButton(new ZoomButton(app, this))
     , m_zoomOutButton(new ZoomButton(app, this))
@@ -60,7 +59,7 @@ QStringList NormalMode::upperRightLabelOrderFor(bool portrait)
 void NormalMode::listenForStatus()
 {
     disconnect(m_statusConnection);
-    Device *device = m_app->device();
+    Device *device = app()->device();
     if (!device)
         return;
     m_statusConnection = device->listen(QLatin1String(ApiCallEvent::GET_EVENT), this,
@@ -145,7 +144,7 @@ void NormalMode::updatePartsVisibility()
     m_evButton->showOrHide();
     m_isoButton->showOrHide();
     m_wbButton->showOrHide();
-    Device *device = m_app->device();
+    Device *device = app()->device();
     const LabelVisibility labels = labelVisibility(device ? device->status() : nullptr);
     setLabelVisibility(labels.exposureMode, labels.ev, labels.iso);
 }
@@ -160,7 +159,7 @@ NormalMode::LabelVisibility NormalMode::labelVisibility(const DeviceStatus *stat
 
 void NormalMode::updateLabels()
 {
-    Device *device = m_app->device();
+    Device *device = app()->device();
     const DeviceStatus *status = device ? device->status() : nullptr;
     if (!status)
         return;

@@ -1,4 +1,5 @@
 #pragma once
+#include "ModeView.h"
 #include "ViewState.h"
 #include <QList>
 #include <QObject>
@@ -20,7 +21,7 @@ struct ApiCallEvent;
 // mode is active (enableShootButton .. forceStop). The display button hides the setting
 // parts so the live view is unobstructed; the EV, ISO and WB pickers sit in the picker
 // group of the current orientation, never in both.
-class NormalMode : public QObject
+class NormalMode : public ModeView
 {
     Q_OBJECT
     QML_ELEMENT
@@ -99,10 +100,11 @@ public:
     QList<QObject *> programAutoGroupLandscape() const { return m_landscapeGroup; }
     QStringList upperRightLabelOrder() const;
 
+    void enableShootButton() override;
+    void forceStop() override;
+    void onVolumeButtonEvent(const QString &type) override;
+
 public Q_SLOTS:
-    void enableShootButton();
-    void forceStop();
-    void onVolumeButtonEvent(const QString &type);
     void onDisplayPartsButtonTapped();
     void resize(qreal width, qreal height);
 
@@ -112,8 +114,6 @@ Q_SIGNALS:
     void hidePartsChanged();
     void viewStateChanged();
     void pickerGroupsChanged();
-    void alertRequested(const QString &message, bool showCloseButton);
-    void showHidePartsRequested(bool hide);
 
 private:
     void listenForStatus();
@@ -124,7 +124,6 @@ private:
     void setHideParts(bool hide);
     void setLabelVisibility(bool exposureMode, bool ev, bool iso);
 
-    SorvaneAndroid *m_app;
     MobileShootButton *m_shootButton;
     ZoomButton *m_zoomInButton;
     ZoomButton *m_zoomOutButton;

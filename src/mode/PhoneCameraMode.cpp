@@ -5,8 +5,8 @@
 #include "ane/intent/IntentANE.h"
 #include "component/I18n.h"
 
-PhoneCameraMode::PhoneCameraMode(SorvaneAndroid *, QObject *parent)
-    : QObject(parent)
+PhoneCameraMode::PhoneCameraMode(SorvaneAndroid *app, QObject *parent)
+    : ModeView(app, parent)
     , m_viewState(QLatin1String(LAUNCHING))
 { }
 

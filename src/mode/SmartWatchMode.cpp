@@ -17,8 +17,7 @@
 #include <QPainterPath>
 
 SmartWatchMode::SmartWatchMode(SorvaneAndroid *app, QObject *parent)
-    : QObject(parent)
-    , m_app(app)
+    : ModeView(app, parent)
     , m_shootButton(new MobileShootButton(app, this))
     , m_zoomInButton(new ZoomButton(app, this))
     , m_zoomOutButton(new ZoomButton(app, this))
@@ -31,7 +30,7 @@ SmartWatchMode::SmartWatchMode(SorvaneAndroid *app, QObject *parent)
     // a failed picture alerts first and finishes right after, and its mark must be drawn.
     connect(m_shootButton, &MobileShootButton::alertRequested, this, &SmartWatchMode::dropWatchShot,
             Qt::QueuedConnection);
-    connect(m_app->setting(), &Setting::smartWatchModelNameChanged, this,
+    connect(app->setting(), &Setting::smartWatchModelNameChanged, this,
             &SmartWatchMode::smartWatchModelNameChanged);
     enableShootButton();
 }
@@ -41,19 +40,6 @@ SmartWatchMode::~SmartWatchMode()
     forceStop();
     // The decoder reports back to this object; nothing may run once it is gone.
     m_decoder.waitForDone();
-}
-
-LiveView *SmartWatchMode::liveView() const
-{
-    return m_liveView;
-}
-
-void SmartWatchMode::setLiveView(LiveView *liveView)
-{
-    if (m_liveView == liveView)
-        return;
-    m_liveView = liveView;
-    Q_EMIT liveViewChanged();
 }
 
 QString SmartWatchMode::modeName() const
@@ -78,14 +64,14 @@ QString SmartWatchMode::smartWatchSW2Label() const
 
 QString SmartWatchMode::smartWatchModelName() const
 {
-    return m_app->setting()->smartWatchModelName();
+    return app()->setting()->smartWatchModelName();
 }
 
 void SmartWatchMode::enableShootButton()
 {
     qCDebug(lcMode) << "SmartWatchMode.enableShootButton";
     m_stopped = false;
-    m_app->screenControl()->requestKeepScreenOn();
+    app()->screenControl()->requestKeepScreenOn();
     // A shot of an earlier run whose answer will never come no longer blocks the watch.
     dropWatchShot();
     m_shootButton->reset();
@@ -103,7 +89,7 @@ void SmartWatchMode::forceStop()
 {
     qCDebug(lcMode) << "SmartWatchMode.forceStop";
     m_stopped = true;
-    m_app->screenControl()->withdrawKeepScreenOn();
+    app()->screenControl()->withdrawKeepScreenOn();
     ++m_decodeGeneration;
     m_decoder.clear();
     m_decoding = false;
@@ -116,9 +102,10 @@ void SmartWatchMode::onBroadcastTick()
 {
     if (m_stopped)
         return forceStop();
-    if (m_decoding || !m_liveView)
+    LiveView *panel = liveView();
+    if (m_decoding || !panel)
         return;
-    const QByteArray &frame = m_liveView->getJpegByteArray();
+    const QByteArray &frame = panel->getJpegByteArray();
     if (frame.isEmpty())
         return;
     m_decoding = true;
@@ -289,7 +276,7 @@ void SmartWatchMode::dropWatchShot()
 
 void SmartWatchMode::zoomOneStep(bool in)
 {
-    Device *device = m_app->device();
+    Device *device = app()->device();
     if (!device)
         return;
     if (m_zoomInFlight == device)
@@ -311,7 +298,7 @@ void SmartWatchMode::selectOutput(const QString &modelName)
         && modelName != QLatin1String(Setting::SMART_WATCH_SW2))
         return;
     qCDebug(lcMode) << "SmartWatchMode.onOutputChange" << modelName;
-    m_app->setting()->setSmartWatchModelName(modelName);
+    app()->setting()->setSmartWatchModelName(modelName);
 }
 
 void SmartWatchMode::resize(qreal width, qreal height)

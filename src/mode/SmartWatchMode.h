@@ -1,4 +1,5 @@
 #pragma once
+#include "ModeView.h"
 #include "ViewState.h"
 #include "event/SmartWatchEvent.h"
 
@@ -28,10 +29,9 @@ class ZoomButton;
 //
 // The outcome of a watch-released shot is marked on the next
 // SHOW_SUCCESS_OR_FAIL_LABEL_ON_SW_FRAME_COUNT pictures.
-class SmartWatchMode : public QObject
+class SmartWatchMode : public ModeView
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("cameraremoteapi/example/LiveView.h")
     Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
     Q_MOC_INCLUDE("component/MobileShootButton.h")
     QML_ELEMENT
@@ -39,7 +39,6 @@ class SmartWatchMode : public QObject
     Q_PROPERTY(MobileShootButton *shootButton READ shootButton CONSTANT)
     Q_PROPERTY(ZoomButton *zoomInButton READ zoomInButton CONSTANT)
     Q_PROPERTY(ZoomButton *zoomOutButton READ zoomOutButton CONSTANT)
-    Q_PROPERTY(LiveView *liveView READ liveView WRITE setLiveView NOTIFY liveViewChanged)
     Q_PROPERTY(QString modeName READ modeName CONSTANT)
     Q_PROPERTY(QString outputToLabel READ outputToLabel CONSTANT)
     Q_PROPERTY(QString smartWatchMN2Label READ smartWatchMN2Label CONSTANT)
@@ -65,8 +64,6 @@ public:
     MobileShootButton *shootButton() const { return m_shootButton; }
     ZoomButton *zoomInButton() const { return m_zoomInButton; }
     ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
-    LiveView *liveView() const;
-    void setLiveView(LiveView *liveView);
     QString modeName() const;
     QString outputToLabel() const;
     QString smartWatchMN2Label() const;
@@ -92,20 +89,19 @@ public:
     // The decoded frame, or a null picture for bytes that are no JPEG of a sane size.
     static QImage decodeFrame(const QByteArray &jpeg);
 
+    void enableShootButton() override;
+    void forceStop() override;
+    void onVolumeButtonEvent(const QString &type) override;
+    void onSmartWatchEvent(const SmartWatchEvent &event) override;
+
 public Q_SLOTS:
-    void enableShootButton();
-    void forceStop();
-    void onVolumeButtonEvent(const QString &type);
-    void onSmartWatchEvent(const SmartWatchEvent &event);
     // The output choice: "SMART_WATCH_MN2" or "SMART_WATCH_SW2"; anything else is ignored.
     void selectOutput(const QString &modelName);
     void resize(qreal width, qreal height);
 
 Q_SIGNALS:
-    void liveViewChanged();
     void smartWatchModelNameChanged();
     void viewStateChanged();
-    void alertRequested(const QString &message, bool showCloseButton);
     // Each picture as it goes to the watch (for the screen and tests).
     void pictureBroadcast(const QImage &picture);
 
@@ -118,11 +114,9 @@ private:
     void zoomOneStep(bool in);
     const QImage &mark(bool success, QSize target);
 
-    SorvaneAndroid *m_app;
     MobileShootButton *m_shootButton;
     ZoomButton *m_zoomInButton;
     ZoomButton *m_zoomOutButton;
-    QPointer<LiveView> m_liveView;
     QString m_viewState = QLatin1String(PORTRAIT);
 
     std::unique_ptr<QTimer> m_broadcastTimer;

@@ -20,17 +20,17 @@
 #include "component/Toast.h"
 #include "event/ModeEvent.h"
 #include "event/VolumeButtonEvent.h"
-#include "mode/LiveViewCaptureMode.h"
 #include "mode/BracketingMode.h"
+#include "mode/LiveViewCaptureMode.h"
 #include "mode/IntervalMode.h"
 #include "mode/MotionDetectorMode.h"
 #include "mode/NormalMode.h"
 #include "mode/SmartWatchMode.h"
 #include "mode/PhoneCameraMode.h"
 #include "mode/WLiveViewCaptureMode.h"
+#include "mode/ModeView.h"
 
 #include <QLocale>
-#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -66,41 +66,13 @@ StateParts partsOf(const QString &state)
     return p;
 }
 
-// Calls `name` on `target` if it has a slot or invokable of that name taking `arg`.
-bool invokeIfPresent(QObject *target, const char *name,
-                     QGenericArgument arg = QGenericArgument(nullptr))
+class AbsentMode : public ModeView
 {
-    if (!target)
-        return false;
-    const int argc = arg.name() ? 1 : 0;
-    const QMetaObject *meta = target->metaObject();
-    for (int i = 0; i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.methodType() == QMetaMethod::Signal || method.name() != name
-            || method.parameterCount() != argc)
-            continue;
-        if (argc == 1 && method.parameterTypes().constFirst() != arg.name())
-            continue;
-        return argc ? method.invoke(target, Qt::DirectConnection, arg)
-                    : method.invoke(target, Qt::DirectConnection);
-    }
-    return false;
-}
-
-void setPropertyIfPresent(QObject *target, const char *name, QObject *value)
-{
-    if (target->metaObject()->indexOfProperty(name) >= 0)
-        target->setProperty(name, QVariant::fromValue(value));
-}
-
-void connectIfPresent(QObject *sender, const char *signal, QObject *receiver, const char *slot)
-{
-    const int signalIndex = sender->metaObject()->indexOfSignal(signal);
-    if (signalIndex < 0)
-        return;
-    QObject::connect(sender, sender->metaObject()->method(signalIndex), receiver,
-                     receiver->metaObject()->method(receiver->metaObject()->indexOfSlot(slot)));
-}
+public:
+    AbsentMode(SorvaneAndroid *app, QObject *parent)
+        : ModeView(app, parent)
+    { }
+};
 
 bool isModeName(const QString &name)
 {
@@ -170,6 +142,7 @@ RootView::RootView(SorvaneAndroid *app, ModeFactories modes, QObject *parent)
     , m_toast(new Toast(this))
     , m_modeScreens(new ModeScreenModel(this))
     , m_postview(new PostviewView(this))
+    , m_absentMode(new AbsentMode(app, this))
 {
     // The accent and the title are properties the view binds to (themeColorLight, title).
     const QString language = SorvaneAndroid::deviceLanguage();
@@ -262,28 +235,29 @@ void RootView::createLiveViewParts()
     m_waitingAnimation = new LiveViewWaitingAnimation(this);
 }
 
-QObject *RootView::createMode(const QString &state)
+ModeView *RootView::createMode(const QString &state)
 {
     const auto factory = m_modeFactories.constFind(state);
     if (factory == m_modeFactories.constEnd())
         return nullptr;
-    QObject *mode = factory->create(m_app, this);
+    ModeView *mode = factory->create(m_app, this);
     m_modes.insert(state, mode);
-    connectIfPresent(mode, "alertRequested(QString,bool)", this, "showAlert(QString,bool)");
-    connectIfPresent(mode, "showHidePartsRequested(bool)", this, "onShowHideParts(bool)");
-    connectIfPresent(mode, "rotateButtonPositionRequested(QPointF)", this,
-                     "setRotateButtonPosition(QPointF)");
-    setPropertyIfPresent(mode, "liveView", m_liveView);
-    setPropertyIfPresent(mode, "modeButton", m_modeButton);
-    setPropertyIfPresent(mode, "cameraSprite", m_cameraSprite);
+    connect(mode, &ModeView::alertRequested, this, &RootView::showAlert);
+    connect(mode, &ModeView::showHidePartsRequested, this, &RootView::onShowHideParts);
+    connect(mode, &ModeView::rotateButtonPositionRequested, this,
+            &RootView::setRotateButtonPosition);
+    mode->setLiveView(m_liveView);
+    mode->setModeButton(m_modeButton);
+    mode->setCameraSprite(m_cameraSprite);
     if (!factory->screen.isEmpty())
         m_modeScreens->append(state, mode, factory->screen);
     return mode;
 }
 
-bool RootView::callMode(const QString &state, const char *method)
+// A mode not made yet stands in as one that does nothing: its operations are skipped.
+ModeView *RootView::modeOf(const QString &state) const
 {
-    return invokeIfPresent(m_modes.value(state), method);
+    return m_modes.value(state, m_absentMode);
 }
 
 void RootView::onReady(Device *device)
@@ -299,7 +273,7 @@ void RootView::onReady(Device *device)
     m_silenceCheck.start();
 
     setState(QLatin1String(ModeEvent::NORMAL));
-    callMode(QLatin1String(ModeEvent::NORMAL), "enableShootButton");
+    modeOf(QLatin1String(ModeEvent::NORMAL))->enableShootButton();
     m_modeButton->setEnabled(true);
 
     if (!m_listensToLiveViewStatus) {
@@ -343,31 +317,32 @@ void RootView::onModeSelected(const QString &mode)
         m_app->screenControl()->lockLandscape();
     } else {
         m_app->screenControl()->freeOrientation();
-        callMode(QLatin1String(ModeEvent::W_LIVEVIEW_CAPTURE), "forceStop");
+        modeOf(QLatin1String(ModeEvent::W_LIVEVIEW_CAPTURE))->forceStop();
         if (m_liveView)
             m_liveView->setLiveViewScaleModeToLetterBox();
         placeLiveView();
     }
     if (mode != QLatin1String(ModeEvent::SMART_WATCH))
-        callMode(QLatin1String(ModeEvent::SMART_WATCH), "forceStop");
+        modeOf(QLatin1String(ModeEvent::SMART_WATCH))->forceStop();
     if (mode != QLatin1String(ModeEvent::MOTION_DETECTOR))
-        callMode(QLatin1String(ModeEvent::MOTION_DETECTOR), "forceStop");
+        modeOf(QLatin1String(ModeEvent::MOTION_DETECTOR))->forceStop();
     if (mode != QLatin1String(ModeEvent::NORMAL)) {
-        callMode(QLatin1String(ModeEvent::NORMAL), "forceStop");
+        modeOf(QLatin1String(ModeEvent::NORMAL))->forceStop();
         setPartsHidden(false);
     }
     if (mode != QLatin1String(ModeEvent::BRACKETING)) {
-        callMode(QLatin1String(ModeEvent::BRACKETING), "forceStop");
+        modeOf(QLatin1String(ModeEvent::BRACKETING))->forceStop();
         setPartsHidden(false);
     }
 
     setState(mode);
 
+    ModeView *entered = modeOf(mode);
     if (mode == QLatin1String(ModeEvent::NORMAL)
         || mode == QLatin1String(ModeEvent::LIVEVIEW_CAPTURE)
         || mode == QLatin1String(ModeEvent::BRACKETING)
         || mode == QLatin1String(ModeEvent::SMART_WATCH)) {
-        callMode(mode, "enableShootButton");
+        entered->enableShootButton();
     } else if (mode == QLatin1String(ModeEvent::MOTION_DETECTOR)) {
         if (m_liveView) {
             m_liveView->rotateToNormal();
@@ -375,24 +350,22 @@ void RootView::onModeSelected(const QString &mode)
         }
         if (m_rotateLiveViewButton)
             m_rotateLiveViewButton->rotateToNormal();
-        callMode(mode, "init");
+        entered->init();
     } else if (mode == QLatin1String(ModeEvent::W_LIVEVIEW_CAPTURE)) {
         if (m_liveView)
             m_liveView->hideGrid();
-        if (QObject *w = m_modes.value(mode)) {
-            setPropertyIfPresent(w, "liveView", m_liveView);
-            setPropertyIfPresent(w, "rotateLiveViewButton", m_rotateLiveViewButton);
-            setPropertyIfPresent(w, "liveViewCaptureGroup", m_liveViewCaptureGroup);
-        }
-        callMode(mode, "startSmartPhoneCamera");
-        callMode(mode, "updateCameraSizeAndPositions");
+        entered->setLiveView(m_liveView);
+        entered->setRotateLiveViewButton(m_rotateLiveViewButton);
+        entered->setLiveViewCaptureGroup(m_liveViewCaptureGroup);
+        entered->startSmartPhoneCamera();
+        entered->updateCameraSizeAndPositions();
         if (m_liveView)
             m_liveView->setLiveViewScaleModeToZoom();
-        callMode(mode, "enableShootButton");
+        entered->enableShootButton();
     } else if (mode == QLatin1String(ModeEvent::INTERVAL)) {
-        callMode(mode, "showDefaultParts");
+        entered->showDefaultParts();
     } else if (mode == QLatin1String(ModeEvent::PHONE_CAMERA)) {
-        callMode(mode, "launchPhoneCamera");
+        entered->launchPhoneCamera();
     } else if (mode == QLatin1String(ModeEvent::DEVICE_RECONNECT)) {
         reconnect();
     }
@@ -452,7 +425,7 @@ void RootView::forceStopModes()
     for (const char *mode :
          {ModeEvent::NORMAL, ModeEvent::W_LIVEVIEW_CAPTURE, ModeEvent::INTERVAL,
           ModeEvent::MOTION_DETECTOR, ModeEvent::SMART_WATCH, ModeEvent::BRACKETING})
-        callMode(QLatin1String(mode), "forceStop");
+        modeOf(QLatin1String(mode))->forceStop();
 }
 
 void RootView::resize(qreal width, qreal height)
@@ -581,8 +554,7 @@ void RootView::onBridgeStatus(const QString &code, const QString &level)
             return;
         }
         if (m_state == QLatin1String(ModeEvent::SMART_WATCH))
-            invokeIfPresent(m_modes.value(m_state), "onSmartWatchEvent",
-                            Q_ARG(SmartWatchEvent, *event));
+            modeOf(m_state)->onSmartWatchEvent(*event);
         return;
     }
     if (level == QLatin1String(IntentANE::WIFI_STATE_CHANGED_ACTION)
@@ -601,8 +573,7 @@ void RootView::onBridgeStatus(const QString &code, const QString &level)
         QLatin1String(ModeEvent::W_LIVEVIEW_CAPTURE), QLatin1String(ModeEvent::MOTION_DETECTOR),
         QLatin1String(ModeEvent::SMART_WATCH)};
     if (keyStates.contains(m_state))
-        invokeIfPresent(m_modes.value(m_state), "onVolumeButtonEvent",
-                        Q_ARG(QString, QLatin1String(type)));
+        modeOf(m_state)->onVolumeButtonEvent(QLatin1String(type));
 }
 
 QString RootView::cameraNotAnsweringLabel() const

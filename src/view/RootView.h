@@ -21,6 +21,7 @@ class LiveView;
 class LiveViewWaitingAnimation;
 class ModeButton;
 class ModeScreenModel;
+class ModeView;
 class PostviewView;
 class RotateLiveViewButton;
 class SorvaneAndroid;
@@ -36,10 +37,8 @@ struct ApiCallEvent;
 //   any --NEED_TO_INITIALIZE--> DEVICE_RECONNECT with the connect button, no discovery
 //   any --deactivate--> full stop, state kept;  any --activate--> DEVICE_RECONNECT, discovery
 //
-// Modes are QObjects made through the factory table given at construction; the root
-// view calls their slots by name (enableShootButton, forceStop, onVolumeButtonEvent,
-// onSmartWatchEvent, init, showDefaultParts, startSmartPhoneCamera,
-// updateCameraSizeAndPositions, launchPhoneCamera) where they have them.
+// Modes are ModeViews made through the factory table given at construction; which of
+// their operations the root view calls, and when, is the state switch in onModeSelected.
 class RootView : public QObject
 {
     Q_OBJECT
@@ -99,7 +98,7 @@ public:
 
     struct ModeFactory
     {
-        std::function<QObject *(SorvaneAndroid *app, QObject *parent)> create;
+        std::function<ModeView *(SorvaneAndroid *app, QObject *parent)> create;
         QUrl screen; // its look, laid over the live view; empty: none
     };
     using ModeFactories = QHash<QString, ModeFactory>;
@@ -130,7 +129,7 @@ public:
     LiveViewWaitingAnimation *liveViewWaitingAnimation() const { return m_waitingAnimation; }
     RotateLiveViewButton *rotateLiveViewButton() const { return m_rotateLiveViewButton; }
     ModeButton *modeButton() const { return m_modeButton; }
-    QObject *mode(const QString &state) const { return m_modes.value(state); }
+    ModeView *mode(const QString &state) const { return m_modes.value(state); }
     Device *device() const { return m_device; }
 
     bool liveViewShown() const;
@@ -171,8 +170,8 @@ private:
     void setState(const QString &state);
     void createPartsFor(const QString &state);
     void createLiveViewParts();
-    QObject *createMode(const QString &state);
-    bool callMode(const QString &state, const char *method);
+    ModeView *createMode(const QString &state);
+    ModeView *modeOf(const QString &state) const;
     void onReady(Device *device);
     void onNeedToInitialize();
     void onLiveViewStatus(const QString &status);
@@ -203,7 +202,8 @@ private:
     LiveViewWaitingAnimation *m_waitingAnimation = nullptr;
     RotateLiveViewButton *m_rotateLiveViewButton = nullptr;
     ModeButton *m_modeButton = nullptr;
-    QHash<QString, QObject *> m_modes;
+    QHash<QString, ModeView *> m_modes;
+    ModeView *m_absentMode; // stands in for a mode not made yet: does nothing
     bool m_listensToLiveViewStatus = false;
     QString m_liveViewStatus; // the last one, so the log shows changes only
     bool m_partsHidden = false;
