@@ -335,10 +335,7 @@ void IntervalMode::onIntervalTimeSelected(const IntervalTimeEvent &event)
 
 void IntervalMode::setSettingButtonEnabled(bool enabled)
 {
-    if (m_settingButtonEnabled == enabled)
-        return;
-    m_settingButtonEnabled = enabled;
-    Q_EMIT settingButtonChanged();
+    updateValue(m_settingButtonEnabled, enabled, &IntervalMode::settingButtonChanged);
 }
 
 void IntervalMode::setStatus(bool visible, const QString &intervalLabel, const QString &countLabel)

@@ -7,14 +7,14 @@
 #include "component/CaptureButton.h"
 #include "component/I18n.h"
 #include "event/VolumeButtonEvent.h"
-#include "mode/NormalMode.h"
+#include "mode/ViewState.h"
 
 LiveViewCaptureMode::LiveViewCaptureMode(SorvaneAndroid *app, QObject *parent)
     : ModeView(app, parent)
     , m_captureButton(new CaptureButton(this))
     , m_zoomInButton(new ZoomButton(app, this))
     , m_zoomOutButton(new ZoomButton(app, this))
-    , m_viewState(QLatin1String(NormalMode::PORTRAIT))
+    , m_viewState(QLatin1String(ViewState::PORTRAIT))
 {
     m_zoomOutButton->setZoomDirectionIsIn(false);
     m_captureTimer.setSingleShot(true);
@@ -64,12 +64,6 @@ void LiveViewCaptureMode::onCaptureTimer()
 
 void LiveViewCaptureMode::resize(qreal width, qreal height)
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const QString state
-        = QLatin1String(width < height ? NormalMode::PORTRAIT : NormalMode::LANDSCAPE);
-    if (m_viewState == state)
-        return;
-    m_viewState = state;
-    Q_EMIT viewStateChanged();
+    if (ViewState::update(m_viewState, width, height))
+        Q_EMIT viewStateChanged();
 }

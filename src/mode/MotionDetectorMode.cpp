@@ -417,11 +417,8 @@ void MotionDetectorMode::onSensitivityChange(quint32 color)
 void MotionDetectorMode::onMotionLevelThresholdSelected(int threshold)
 {
     m_motionLevelThresold = MotionLevelThresholdSetting::validThreshold(threshold);
-    const QString label = MotionLevelThresholdSetting::fourDigits(m_motionLevelThresold);
-    if (label == m_thresholdLabel)
-        return;
-    m_thresholdLabel = label;
-    Q_EMIT motionLevelThresholdLabelChanged();
+    updateValue(m_thresholdLabel, MotionLevelThresholdSetting::fourDigits(m_motionLevelThresold),
+                &MotionDetectorMode::motionLevelThresholdLabelChanged);
 }
 
 void MotionDetectorMode::resize(qreal width, qreal height)
@@ -432,27 +429,18 @@ void MotionDetectorMode::resize(qreal width, qreal height)
 
 void MotionDetectorMode::setMotionLabel(int level)
 {
-    const QString label = MotionLevelThresholdSetting::fourDigits(level);
-    if (label == m_motionLabel)
-        return;
-    m_motionLabel = label;
-    Q_EMIT motionLabelChanged();
+    updateValue(m_motionLabel, MotionLevelThresholdSetting::fourDigits(level),
+                &MotionDetectorMode::motionLabelChanged);
 }
 
 void MotionDetectorMode::setShootSuccessCount(int count)
 {
-    if (count == m_shootSuccessCount)
-        return;
-    m_shootSuccessCount = count;
-    Q_EMIT shootSuccessCountLabelChanged();
+    updateValue(m_shootSuccessCount, count, &MotionDetectorMode::shootSuccessCountLabelChanged);
 }
 
 void MotionDetectorMode::setPromptVisible(bool visible)
 {
-    if (m_promptVisible == visible)
-        return;
-    m_promptVisible = visible;
-    Q_EMIT pushShootButtonMessageVisibleChanged();
+    updateValue(m_promptVisible, visible, &MotionDetectorMode::pushShootButtonMessageVisibleChanged);
 }
 
 void MotionDetectorMode::setVisualizeMotion(bool visualize)

@@ -28,8 +28,5 @@ void PhoneCameraMode::launchPhoneCamera()
 
 void PhoneCameraMode::setViewState(const char *state)
 {
-    if (m_viewState == QLatin1String(state))
-        return;
-    m_viewState = QLatin1String(state);
-    Q_EMIT viewStateChanged();
+    updateValue(m_viewState, QString::fromLatin1(state), &PhoneCameraMode::viewStateChanged);
 }

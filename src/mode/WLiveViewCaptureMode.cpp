@@ -10,7 +10,7 @@
 #include "component/PhoneCamera.h"
 #include "component/RotateLiveViewButton.h"
 #include "event/VolumeButtonEvent.h"
-#include "mode/NormalMode.h"
+#include "mode/ViewState.h"
 
 #include <QBuffer>
 #include <QQuickItem>
@@ -24,7 +24,7 @@ WLiveViewCaptureMode::WLiveViewCaptureMode(SorvaneAndroid *app, QObject *parent)
     , m_captureButton(new CaptureButton(this))
     , m_zoomInButton(new ZoomButton(app, this))
     , m_zoomOutButton(new ZoomButton(app, this))
-    , m_viewState(QLatin1String(NormalMode::LANDSCAPE))
+    , m_viewState(QLatin1String(ViewState::LANDSCAPE))
 {
     m_zoomOutButton->setZoomDirectionIsIn(false);
     m_captureTimer.setSingleShot(true);
@@ -246,12 +246,8 @@ void WLiveViewCaptureMode::resize(qreal width, qreal height)
         return;
     m_width = width;
     m_height = height;
-    const QString state
-        = QLatin1String(width < height ? NormalMode::PORTRAIT : NormalMode::LANDSCAPE);
-    if (m_viewState != state) {
-        m_viewState = state;
+    if (ViewState::update(m_viewState, width, height))
         Q_EMIT viewStateChanged();
-    }
     // The halves follow the screen; the camera keeps running.
     sizeCameraArea();
     updateCameraSizeAndPositions();
