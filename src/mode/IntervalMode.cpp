@@ -36,7 +36,7 @@ IntervalMode::IntervalMode(SorvaneAndroid *app, QObject *parent)
         if (!m_forceStopped)
             sendSetShootModeToStill();
     });
-    connect(m_shootButton, &IntervalShootButton::clicked, this, &IntervalMode::onShootButtonTapped);
+    connect(m_shootButton, &StartStopButton::tapped, this, &IntervalMode::onShootButtonTapped);
     connect(m_setting, &IntervalTimerSetting::intervalTimeSelected, this,
             &IntervalMode::onIntervalTimeSelected);
     connect(app, &SorvaneAndroid::deviceChanged, this,
