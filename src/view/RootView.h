@@ -39,6 +39,9 @@ struct ApiCallEvent;
 //
 // Modes are ModeViews made through the factory table given at construction; which of
 // their operations the root view calls, and when, is the state switch in onModeSelected.
+// The definitions are split by concern: RootView.cpp (construction and lifecycle),
+// RootViewModeTable.cpp, RootViewStateSwitch.cpp, RootViewLayout.cpp,
+// RootViewKeyRouting.cpp and RootViewSilenceWatch.cpp.
 class RootView : public QObject
 {
     Q_OBJECT
@@ -130,7 +133,7 @@ public:
     RotateLiveViewButton *rotateLiveViewButton() const { return m_rotateLiveViewButton; }
     ModeButton *modeButton() const { return m_modeButton; }
     ModeView *mode(const QString &state) const { return m_modes.value(state); }
-    Device *device() const { return m_device; }
+    Device *device() const;
 
     bool liveViewShown() const;
     bool cameraSpriteShown() const;
