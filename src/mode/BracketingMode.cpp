@@ -2,7 +2,6 @@
 
 #include "SorvaneAndroid.h"
 #include "UiLogging.h"
-#include "cameraremoteapi/example/ZoomButton.h"
 #include "component/AutoBracketingButton.h"
 #include "component/BracketingTypeButton.h"
 #include "component/EVButton.h"
@@ -13,14 +12,11 @@
 #include "component/WBButton.h"
 
 BracketingMode::BracketingMode(SorvaneAndroid *app, QObject *parent)
-    : PickerModeView(app, parent)
+    : PickerModeView(app, "BRACKETING", parent)
     , m_shootButton(new AutoBracketingButton(this))
     , m_bracketingTypeButton(new BracketingTypeButton(app->device(), this))
-    , m_zoomPlusButton(new ZoomButton(app, this))
-    , m_zoomMinusButton(new ZoomButton(app, this))
     , m_modeLabel(I18n::text(QStringLiteral("BRACKETING")))
 {
-    m_zoomMinusButton->setZoomDirectionIsIn(false);
     connect(m_shootButton, &AutoBracketingButton::tapped, this,
             &BracketingMode::onShootButtonTapped);
     connect(m_bracketingTypeButton, &BracketingTypeButton::typeSelected, this,
@@ -74,8 +70,7 @@ void BracketingMode::forceStop()
     setModeLabel(I18n::text(QStringLiteral("BRACKETING")));
     app()->screenControl()->withdrawKeepScreenOn();
     stopListeningForStatus();
-    m_zoomPlusButton->forceStop();
-    m_zoomMinusButton->forceStop();
+    stopZooming();
 }
 
 bool BracketingMode::isProgramAuto() const
@@ -203,8 +198,7 @@ void BracketingMode::setPartsEnabled(bool enabled)
         evButton()->onPopupClosed();
         isoButton()->onPopupClosed();
         wbButton()->onPopupClosed();
-        m_zoomPlusButton->forceStop();
-        m_zoomMinusButton->forceStop();
+        stopZooming();
     }
     Q_EMIT partsEnabledChanged();
 }

@@ -11,7 +11,6 @@
 class AutoBracketingButton;
 class BracketingTypeButton;
 class SorvaneAndroid;
-class ZoomButton;
 
 // EV and ISO bracketing: the shared labels and pickers, with the "BKT" type
 // button in place of the exposure-mode picker and a start/stop shutter. The series runs
@@ -34,8 +33,8 @@ class BracketingMode : public PickerModeView
     Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
     Q_PROPERTY(AutoBracketingButton *shootButton READ shootButton CONSTANT)
     Q_PROPERTY(BracketingTypeButton *bracketingTypeButton READ bracketingTypeButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomPlusButton READ zoomPlusButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomMinusButton READ zoomMinusButton CONSTANT)
+    Q_PROPERTY(ZoomButton *zoomPlusButton READ zoomInButton CONSTANT)
+    Q_PROPERTY(ZoomButton *zoomMinusButton READ zoomOutButton CONSTANT)
     Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY modeLabelChanged)
     Q_PROPERTY(QString exposureModeMessageText READ exposureModeMessageText CONSTANT)
     Q_PROPERTY(QString setProgramAutoLabel READ setProgramAutoLabel CONSTANT)
@@ -54,8 +53,6 @@ public:
 
     AutoBracketingButton *shootButton() const { return m_shootButton; }
     BracketingTypeButton *bracketingTypeButton() const { return m_bracketingTypeButton; }
-    ZoomButton *zoomPlusButton() const { return m_zoomPlusButton; }
-    ZoomButton *zoomMinusButton() const { return m_zoomMinusButton; }
     QString modeLabel() const { return m_modeLabel; }
     QString exposureModeMessageText() const;
     QString setProgramAutoLabel() const;
@@ -97,8 +94,6 @@ private:
 
     AutoBracketingButton *m_shootButton;
     BracketingTypeButton *m_bracketingTypeButton;
-    ZoomButton *m_zoomPlusButton;
-    ZoomButton *m_zoomMinusButton;
     QList<QMetaObject::Connection> m_stoppedConnections;
     QString m_modeLabel;
     bool m_exposureModeMessageVisible = false;

@@ -13,14 +13,11 @@
 #include "event/IntervalTimeEvent.h"
 
 IntervalMode::IntervalMode(SorvaneAndroid *app, QObject *parent)
-    : ModeView(app, parent)
+    : LiveViewModeView(app, "INTERVAL", ViewState::PORTRAIT, parent)
     , m_shootButton(new IntervalShootButton(this))
-    , m_zoomInButton(new ZoomButton(app, this))
-    , m_zoomOutButton(new ZoomButton(app, this))
     , m_setting(new IntervalTimerSetting(this))
     , m_currentIntervalTime(IntervalTime(0))
 {
-    m_zoomOutButton->setZoomDirectionIsIn(false);
     m_clock.start();
     for (QTimer *timer :
          {&m_intervalTimer, &m_waitIdleTimer, &m_shootRetryDelayTimer, &m_shootModeRetryTimer}) {
@@ -45,11 +42,6 @@ IntervalMode::IntervalMode(SorvaneAndroid *app, QObject *parent)
 }
 
 IntervalMode::~IntervalMode() = default;
-
-QString IntervalMode::modeName() const
-{
-    return I18n::text(QStringLiteral("INTERVAL"));
-}
 
 QString IntervalMode::intervalTimeCaption() const
 {
@@ -113,8 +105,7 @@ void IntervalMode::forceStop()
     }
     m_forceStopped = true;
     stopTimers();
-    m_zoomInButton->forceStop();
-    m_zoomOutButton->forceStop();
+    stopZooming();
     m_shootSuccessCount = 0;
     setStatus(false, m_intervalTimeLabel, m_shootSuccessCountLabel);
     showDefaultParts();
@@ -351,6 +342,5 @@ void IntervalMode::setStatus(bool visible, const QString &intervalLabel, const Q
 
 void IntervalMode::resize(qreal width, qreal height)
 {
-    if (ViewState::update(m_viewState, width, height))
-        Q_EMIT viewStateChanged();
+    updateViewState(width, height);
 }

@@ -10,23 +10,14 @@
 #include "mode/ViewState.h"
 
 LiveViewCaptureMode::LiveViewCaptureMode(SorvaneAndroid *app, QObject *parent)
-    : ModeView(app, parent)
+    : LiveViewModeView(app, "LIVEVIEW_CAPTURE", ViewState::PORTRAIT, parent)
     , m_captureButton(new CaptureButton(this))
-    , m_zoomInButton(new ZoomButton(app, this))
-    , m_zoomOutButton(new ZoomButton(app, this))
-    , m_viewState(QLatin1String(ViewState::PORTRAIT))
 {
-    m_zoomOutButton->setZoomDirectionIsIn(false);
     m_captureTimer.setSingleShot(true);
     m_captureTimer.setInterval(CAPTURE_DELAY_MS);
     connect(&m_captureTimer, &QTimer::timeout, this, &LiveViewCaptureMode::onCaptureTimer);
     connect(m_captureButton, &CaptureButton::tapped, this,
             &LiveViewCaptureMode::onCaptureButtonTapped);
-}
-
-QString LiveViewCaptureMode::modeName() const
-{
-    return I18n::text(QStringLiteral("LIVEVIEW_CAPTURE"));
 }
 
 void LiveViewCaptureMode::enableShootButton()
@@ -64,6 +55,5 @@ void LiveViewCaptureMode::onCaptureTimer()
 
 void LiveViewCaptureMode::resize(qreal width, qreal height)
 {
-    if (ViewState::update(m_viewState, width, height))
-        Q_EMIT viewStateChanged();
+    updateViewState(width, height);
 }

@@ -110,10 +110,8 @@ bool is32Bit(const QImage &image)
 } // namespace
 
 MotionDetectorMode::MotionDetectorMode(SorvaneAndroid *app, QObject *parent)
-    : ModeView(app, parent)
+    : LiveViewModeView(app, "MOTION_DETECTOR", ViewState::PORTRAIT, parent)
     , m_shootButton(new MotionDetectorShootButton(this))
-    , m_zoomInButton(new ZoomButton(app, this))
-    , m_zoomOutButton(new ZoomButton(app, this))
     , m_sensitivitySetting(new MotionSensitivitySetting(app->setting(), this))
     , m_thresholdSetting(new MotionLevelThresholdSetting(app->setting(), this))
     , m_filteredImage(new MotionFilteredImage())
@@ -124,7 +122,6 @@ MotionDetectorMode::MotionDetectorMode(SorvaneAndroid *app, QObject *parent)
           MotionLevelThresholdSetting::validThreshold(app->setting()->motionLevelThreshold()))
 {
     qCDebug(lcMode) << "MotionDetectorMode.creationComplete";
-    m_zoomOutButton->setZoomDirectionIsIn(false);
     m_filteredImage->setParent(this);
     m_filteredImage->setVisible(false);
     // The overlay lies over whichever live view the root view hands over.
@@ -148,11 +145,6 @@ MotionDetectorMode::MotionDetectorMode(SorvaneAndroid *app, QObject *parent)
 MotionDetectorMode::~MotionDetectorMode()
 {
     delete m_filteredImage;
-}
-
-QString MotionDetectorMode::modeName() const
-{
-    return I18n::text(QStringLiteral("MOTION_DETECTOR"));
 }
 
 QStringList MotionDetectorMode::captions() const
@@ -207,8 +199,7 @@ void MotionDetectorMode::forceStop()
     disconnect(m_shootModeListening);
     disconnect(m_takePictureListening);
     m_shootModeRetryTimer.stop();
-    m_zoomInButton->forceStop();
-    m_zoomOutButton->forceStop();
+    stopZooming();
 }
 
 void MotionDetectorMode::onJpegLoadTimer()
@@ -423,8 +414,7 @@ void MotionDetectorMode::onMotionLevelThresholdSelected(int threshold)
 
 void MotionDetectorMode::resize(qreal width, qreal height)
 {
-    if (ViewState::update(m_viewState, width, height))
-        Q_EMIT viewStateChanged();
+    updateViewState(width, height);
 }
 
 void MotionDetectorMode::setMotionLabel(int level)

@@ -1,5 +1,5 @@
 #pragma once
-#include "ModeView.h"
+#include "LiveViewModeView.h"
 #include "ViewState.h"
 
 #include <QImage>
@@ -15,7 +15,6 @@ class MotionFilteredImage;
 class MotionLevelThresholdSetting;
 class MotionSensitivitySetting;
 class SorvaneAndroid;
-class ZoomButton;
 struct ApiCallEvent;
 
 // Watches the live view and makes the camera shoot when enough of the picture changes.
@@ -31,25 +30,21 @@ struct ApiCallEvent;
 // The previous frame, the remaining hold-off, the visualise choice, the sensitivity and
 // the threshold survive stops. setShootModeToStill is resent until it succeeds or the
 // mode stops, but never more often than SHOOT_MODE_RETRY_FLOOR.
-class MotionDetectorMode : public ModeView
+class MotionDetectorMode : public LiveViewModeView
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Built by the root view")
-    Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
     Q_MOC_INCLUDE("component/MotionDetectorShootButton.h")
     Q_MOC_INCLUDE("component/MotionFilteredImage.h")
     Q_MOC_INCLUDE("component/MotionLevelThresholdSetting.h")
     Q_MOC_INCLUDE("component/MotionSensitivitySetting.h")
     Q_PROPERTY(MotionDetectorShootButton *shootButton READ shootButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomInButton READ zoomInButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomOutButton READ zoomOutButton CONSTANT)
     Q_PROPERTY(
         MotionSensitivitySetting *motionSensitivitySetting READ motionSensitivitySetting CONSTANT)
     Q_PROPERTY(MotionLevelThresholdSetting *motionLevelThresholdSetting READ
                    motionLevelThresholdSetting CONSTANT)
     Q_PROPERTY(MotionFilteredImage *filteredImage READ filteredImage CONSTANT)
-    Q_PROPERTY(QString modeName READ modeName CONSTANT)
     Q_PROPERTY(QString motionLabel READ motionLabel NOTIFY motionLabelChanged)
     Q_PROPERTY(QString motionLevelThresholdLabel READ motionLevelThresholdLabel NOTIFY
                    motionLevelThresholdLabelChanged)
@@ -58,7 +53,6 @@ class MotionDetectorMode : public ModeView
     Q_PROPERTY(bool pushShootButtonMessageVisible READ pushShootButtonMessageVisible NOTIFY
                    pushShootButtonMessageVisibleChanged)
     Q_PROPERTY(bool visualizeMotion READ visualizeMotion NOTIFY visualizeMotionChanged)
-    Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
     Q_PROPERTY(QStringList captions READ captions CONSTANT)
 public:
     static constexpr int JPEG_LOAD_TIME_INTERVAL = 200;
@@ -67,8 +61,6 @@ public:
     static constexpr int MAX_MOTION_LEVEL = 9999;
     // A camera that refuses the still mode at once is not asked more often than this.
     static constexpr int SHOOT_MODE_RETRY_FLOOR = 200;
-    static constexpr const char *PORTRAIT = ViewState::PORTRAIT;
-    static constexpr const char *LANDSCAPE = ViewState::LANDSCAPE;
 
     MotionDetectorMode(SorvaneAndroid *app, QObject *parent = nullptr);
     ~MotionDetectorMode() override;
@@ -83,18 +75,14 @@ public:
                               quint32 sensitivityFilterColor, QImage *visualized = nullptr);
 
     MotionDetectorShootButton *shootButton() const { return m_shootButton; }
-    ZoomButton *zoomInButton() const { return m_zoomInButton; }
-    ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
     MotionSensitivitySetting *motionSensitivitySetting() const { return m_sensitivitySetting; }
     MotionLevelThresholdSetting *motionLevelThresholdSetting() const { return m_thresholdSetting; }
     MotionFilteredImage *filteredImage() const { return m_filteredImage; }
-    QString modeName() const;
     QString motionLabel() const { return m_motionLabel; }
     QString motionLevelThresholdLabel() const { return m_thresholdLabel; }
     QString shootSuccessCountLabel() const { return QString::number(m_shootSuccessCount); }
     bool pushShootButtonMessageVisible() const { return m_promptVisible; }
     bool visualizeMotion() const { return m_visualizeMotion; }
-    QString viewState() const { return m_viewState; }
     // Texts of the screen: prompt, motion, threshold, count, visualise, sensitivity.
     QStringList captions() const;
 
@@ -127,7 +115,6 @@ Q_SIGNALS:
     void shootSuccessCountLabelChanged();
     void pushShootButtonMessageVisibleChanged();
     void visualizeMotionChanged();
-    void viewStateChanged();
 
 private:
     void onJpegLoadTimer();
@@ -144,8 +131,6 @@ private:
     void setVisualizeMotion(bool visualize);
 
     MotionDetectorShootButton *m_shootButton;
-    ZoomButton *m_zoomInButton;
-    ZoomButton *m_zoomOutButton;
     MotionSensitivitySetting *m_sensitivitySetting;
     MotionLevelThresholdSetting *m_thresholdSetting;
     MotionFilteredImage *m_filteredImage;
@@ -165,7 +150,6 @@ private:
     int m_lastMotionLevel = 0;
     QString m_motionLabel;
     QString m_thresholdLabel;
-    QString m_viewState = QLatin1String(PORTRAIT);
     // Requests in flight: one shot at a time, so two answers never count twice.
     QMetaObject::Connection m_shootModeListening;
     QMetaObject::Connection m_takePictureListening;

@@ -1,30 +1,21 @@
 #include "NormalMode.h"
 
 #include "UiLogging.h"
-#include "cameraremoteapi/example/ZoomButton.h"
 #include "component/ExposureModeButton.h"
 #include "component/I18n.h"
 #include "component/MobileShootButton.h"
 #include "event/VolumeButtonEvent.h"
 
 NormalMode::NormalMode(SorvaneAndroid *app, QObject *parent)
-    : PickerModeView(app, parent)
+    : PickerModeView(app, "NORMAL", parent)
     , m_shootButton(new MobileShootButton(app, this))
-    , m_zoomInButton(new ZoomButton(app, this))
-    , m_zoomOutButton(new ZoomButton(app, this))
     , m_exposureModeButton(new ExposureModeButton(app, this))
 {
-    m_zoomOutButton->setZoomDirectionIsIn(false);
     m_exposureModeButton->setCaption(I18n::text(QStringLiteral("EXPOSURE_MODE")));
     connect(m_shootButton, &MobileShootButton::alertRequested, this, &ModeView::alertRequested);
     connect(m_exposureModeButton, &PickerButton::alertRequested, this, &ModeView::alertRequested);
     placePickers();
     listenForStatus();
-}
-
-QString NormalMode::modeName() const
-{
-    return I18n::text(QStringLiteral("NORMAL"));
 }
 
 void NormalMode::enableShootButton()
@@ -40,8 +31,7 @@ void NormalMode::forceStop()
 {
     qCDebug(lcMode) << "NormalMode.forceStop";
     stopListeningForStatus();
-    m_zoomInButton->forceStop();
-    m_zoomOutButton->forceStop();
+    stopZooming();
 }
 
 void NormalMode::onVolumeButtonEvent(const QString &type)

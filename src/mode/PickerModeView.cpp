@@ -13,8 +13,8 @@
 
 #include <initializer_list>
 
-PickerModeView::PickerModeView(SorvaneAndroid *app, QObject *parent)
-    : ModeView(app, parent)
+PickerModeView::PickerModeView(SorvaneAndroid *app, const char *nameKey, QObject *parent)
+    : LiveViewModeView(app, nameKey, PORTRAIT, parent)
     , m_evButton(new EVButton(app, this))
     , m_isoButton(new ISOButton(app, this))
     , m_wbButton(new WBButton(app, this))
@@ -31,7 +31,7 @@ QString PickerModeView::displayPartsLabel() const
 
 QStringList PickerModeView::upperRightLabelOrder() const
 {
-    return upperRightLabelOrderFor(m_viewState == QLatin1String(PORTRAIT));
+    return upperRightLabelOrderFor(viewState() == QLatin1String(PORTRAIT));
 }
 
 QStringList PickerModeView::upperRightLabelOrderFor(bool portrait)
@@ -160,8 +160,7 @@ void PickerModeView::resize(qreal width, qreal height)
     // A screen still being laid out reports one side at a time; only whole sizes count.
     if (width <= 0 || height <= 0)
         return;
-    if (ViewState::update(m_viewState, width, height))
-        Q_EMIT viewStateChanged();
+    updateViewState(width, height);
     resizeLead(width, height);
     for (PickerButton *picker :
          std::initializer_list<PickerButton *> {m_evButton, m_isoButton, m_wbButton})
@@ -172,7 +171,7 @@ void PickerModeView::resize(qreal width, qreal height)
 
 void PickerModeView::placePickers()
 {
-    const bool portrait = m_viewState == QLatin1String(PORTRAIT);
+    const bool portrait = viewState() == QLatin1String(PORTRAIT);
     QList<QObject *> &target = portrait ? m_portraitGroup : m_landscapeGroup;
     QList<QObject *> &other = portrait ? m_landscapeGroup : m_portraitGroup;
     if (other.isEmpty() && !target.isEmpty())

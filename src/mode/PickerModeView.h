@@ -1,6 +1,5 @@
 #pragma once
-#include "ModeView.h"
-#include "ViewState.h"
+#include "LiveViewModeView.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -20,7 +19,7 @@ class WBButton;
 // while the mode listens, and the display button that hides the setting parts so the
 // live view is unobstructed. The pickers sit in the picker group of the current
 // orientation, never in both.
-class PickerModeView : public ModeView
+class PickerModeView : public LiveViewModeView
 {
     Q_OBJECT
     QML_ELEMENT
@@ -41,7 +40,6 @@ class PickerModeView : public ModeView
     Q_PROPERTY(bool evLabelVisible READ evLabelVisible NOTIFY labelVisibilityChanged)
     Q_PROPERTY(bool isoLabelVisible READ isoLabelVisible NOTIFY labelVisibilityChanged)
     Q_PROPERTY(bool hideParts READ hideParts NOTIFY hidePartsChanged)
-    Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
     // The picker controllers each group holds, as a model for the group's faces.
     Q_PROPERTY(QList<QObject *> programAutoGroupPortrait READ programAutoGroupPortrait NOTIFY
                    pickerGroupsChanged)
@@ -50,9 +48,6 @@ class PickerModeView : public ModeView
     // Names of the upper-right labels in their order; the mode label moves with the view.
     Q_PROPERTY(QStringList upperRightLabelOrder READ upperRightLabelOrder NOTIFY viewStateChanged)
 public:
-    static constexpr const char *PORTRAIT = ViewState::PORTRAIT;
-    static constexpr const char *LANDSCAPE = ViewState::LANDSCAPE;
-
     // The exposure-mode, "EV=" and "ISO=" labels of a status; where the status lacks a
     // value, the label keeps what `previous` showed.
     struct StatusLabels
@@ -85,7 +80,6 @@ public:
     bool evLabelVisible() const { return m_labelVisibility.ev; }
     bool isoLabelVisible() const { return m_labelVisibility.iso; }
     bool hideParts() const { return m_hideParts; }
-    QString viewState() const { return m_viewState; }
     QList<QObject *> programAutoGroupPortrait() const { return m_portraitGroup; }
     QList<QObject *> programAutoGroupLandscape() const { return m_landscapeGroup; }
     QStringList upperRightLabelOrder() const;
@@ -98,11 +92,10 @@ Q_SIGNALS:
     void labelsChanged();
     void labelVisibilityChanged();
     void hidePartsChanged();
-    void viewStateChanged();
     void pickerGroupsChanged();
 
 protected:
-    PickerModeView(SorvaneAndroid *app, QObject *parent);
+    PickerModeView(SorvaneAndroid *app, const char *nameKey, QObject *parent);
 
     // The mode's own button before the pickers.
     virtual void setLeadVisible(bool visible) = 0;
@@ -129,7 +122,6 @@ private:
     StatusLabels m_labels;
     LabelVisibility m_labelVisibility;
     bool m_hideParts = false;
-    QString m_viewState = QLatin1String(PORTRAIT);
     QList<QObject *> m_portraitGroup;
     QList<QObject *> m_landscapeGroup;
 };

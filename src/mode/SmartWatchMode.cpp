@@ -17,12 +17,9 @@
 #include <QPainterPath>
 
 SmartWatchMode::SmartWatchMode(SorvaneAndroid *app, QObject *parent)
-    : ModeView(app, parent)
+    : LiveViewModeView(app, "SMART_WATCH", ViewState::PORTRAIT, parent)
     , m_shootButton(new MobileShootButton(app, this))
-    , m_zoomInButton(new ZoomButton(app, this))
-    , m_zoomOutButton(new ZoomButton(app, this))
 {
-    m_zoomOutButton->setZoomDirectionIsIn(false);
     m_decoder.setMaxThreadCount(1);
     connect(m_shootButton, &MobileShootButton::alertRequested, this,
             &SmartWatchMode::alertRequested);
@@ -40,11 +37,6 @@ SmartWatchMode::~SmartWatchMode()
     forceStop();
     // The decoder reports back to this object; nothing may run once it is gone.
     m_decoder.waitForDone();
-}
-
-QString SmartWatchMode::modeName() const
-{
-    return I18n::text(QStringLiteral("SMART_WATCH"));
 }
 
 QString SmartWatchMode::outputToLabel() const
@@ -94,8 +86,7 @@ void SmartWatchMode::forceStop()
     m_decoder.clear();
     m_decoding = false;
     m_broadcastTimer.reset();
-    m_zoomInButton->forceStop();
-    m_zoomOutButton->forceStop();
+    stopZooming();
 }
 
 void SmartWatchMode::onBroadcastTick()
@@ -303,6 +294,5 @@ void SmartWatchMode::selectOutput(const QString &modelName)
 
 void SmartWatchMode::resize(qreal width, qreal height)
 {
-    if (ViewState::update(m_viewState, width, height))
-        Q_EMIT viewStateChanged();
+    updateViewState(width, height);
 }

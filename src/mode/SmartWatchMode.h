@@ -1,5 +1,5 @@
 #pragma once
-#include "ModeView.h"
+#include "LiveViewModeView.h"
 #include "ViewState.h"
 #include "event/SmartWatchEvent.h"
 
@@ -17,7 +17,6 @@ class Device;
 class LiveView;
 class MobileShootButton;
 class SorvaneAndroid;
-class ZoomButton;
 
 // A smart watch as the camera's remote: every BROADCAST_INTERVAL the newest live view
 // frame is decoded off the GUI thread, scaled into the stored watch model's picture and
@@ -29,27 +28,20 @@ class ZoomButton;
 //
 // The outcome of a watch-released shot is marked on the next
 // SHOW_SUCCESS_OR_FAIL_LABEL_ON_SW_FRAME_COUNT pictures.
-class SmartWatchMode : public ModeView
+class SmartWatchMode : public LiveViewModeView
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
     Q_MOC_INCLUDE("component/MobileShootButton.h")
     QML_ELEMENT
     QML_UNCREATABLE("Built by the root view")
     Q_PROPERTY(MobileShootButton *shootButton READ shootButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomInButton READ zoomInButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomOutButton READ zoomOutButton CONSTANT)
-    Q_PROPERTY(QString modeName READ modeName CONSTANT)
     Q_PROPERTY(QString outputToLabel READ outputToLabel CONSTANT)
     Q_PROPERTY(QString smartWatchMN2Label READ smartWatchMN2Label CONSTANT)
     Q_PROPERTY(QString smartWatchSW2Label READ smartWatchSW2Label CONSTANT)
     // The watch model whose radio button is selected: the stored smartWatchModelName.
     Q_PROPERTY(
         QString smartWatchModelName READ smartWatchModelName NOTIFY smartWatchModelNameChanged)
-    Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
 public:
-    static constexpr const char *PORTRAIT = ViewState::PORTRAIT;
-    static constexpr const char *LANDSCAPE = ViewState::LANDSCAPE;
     static constexpr const char *SEND_BITMAP = "com.velinhart.zevu.SorvaneAndroid.SEND_BITMAP";
     static constexpr int BROADCAST_INTERVAL = 300;
     static constexpr int SHOW_SUCCESS_OR_FAIL_LABEL_ON_SW_FRAME_COUNT = 3;
@@ -62,14 +54,10 @@ public:
     ~SmartWatchMode() override;
 
     MobileShootButton *shootButton() const { return m_shootButton; }
-    ZoomButton *zoomInButton() const { return m_zoomInButton; }
-    ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
-    QString modeName() const;
     QString outputToLabel() const;
     QString smartWatchMN2Label() const;
     QString smartWatchSW2Label() const;
     QString smartWatchModelName() const;
-    QString viewState() const { return m_viewState; }
 
     bool isRunning() const { return !m_stopped; }
     bool isDecoding() const { return m_decoding; }
@@ -101,7 +89,6 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void smartWatchModelNameChanged();
-    void viewStateChanged();
     // Each picture as it goes to the watch (for the screen and tests).
     void pictureBroadcast(const QImage &picture);
 
@@ -115,9 +102,6 @@ private:
     const QImage &mark(bool success, QSize target);
 
     MobileShootButton *m_shootButton;
-    ZoomButton *m_zoomInButton;
-    ZoomButton *m_zoomOutButton;
-    QString m_viewState = QLatin1String(PORTRAIT);
 
     std::unique_ptr<QTimer> m_broadcastTimer;
     bool m_decoding = false;

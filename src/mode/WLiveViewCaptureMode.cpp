@@ -19,14 +19,10 @@
 #include <cmath>
 
 WLiveViewCaptureMode::WLiveViewCaptureMode(SorvaneAndroid *app, QObject *parent)
-    : ModeView(app, parent)
+    : LiveViewModeView(app, "W_LIVEVIEW_CAPTURE", ViewState::LANDSCAPE, parent)
     , m_cameraFactory([](QObject *owner) { return PhoneCamera::createDefault(owner); })
     , m_captureButton(new CaptureButton(this))
-    , m_zoomInButton(new ZoomButton(app, this))
-    , m_zoomOutButton(new ZoomButton(app, this))
-    , m_viewState(QLatin1String(ViewState::LANDSCAPE))
 {
-    m_zoomOutButton->setZoomDirectionIsIn(false);
     m_captureTimer.setSingleShot(true);
     m_captureTimer.setInterval(CAPTURE_DELAY_MS);
     connect(&m_captureTimer, &QTimer::timeout, this, &WLiveViewCaptureMode::onCaptureTimer);
@@ -62,11 +58,6 @@ QRectF WLiveViewCaptureMode::candidateRect() const
         screen = holder ? holder->size() : liveViewCaptureGroup()->size();
     }
     return getCameraCandidateRect(screen.width(), screen.height());
-}
-
-QString WLiveViewCaptureMode::modeName() const
-{
-    return I18n::text(QStringLiteral("W_LIVEVIEW_CAPTURE"));
 }
 
 void WLiveViewCaptureMode::enableShootButton()
@@ -246,8 +237,7 @@ void WLiveViewCaptureMode::resize(qreal width, qreal height)
         return;
     m_width = width;
     m_height = height;
-    if (ViewState::update(m_viewState, width, height))
-        Q_EMIT viewStateChanged();
+    updateViewState(width, height);
     // The halves follow the screen; the camera keeps running.
     sizeCameraArea();
     updateCameraSizeAndPositions();

@@ -1,5 +1,5 @@
 #pragma once
-#include "ModeView.h"
+#include "LiveViewModeView.h"
 
 #include <QObject>
 #include <QRectF>
@@ -14,7 +14,6 @@ class CaptureButton;
 class PhoneCamera;
 class QQuickItemGrabResult;
 class SorvaneAndroid;
-class ZoomButton;
 
 // Side-by-side capture, landscape only: the phone camera's picture fills the left half
 // of the capture group (the camera area), the live view the right half, each half
@@ -25,18 +24,13 @@ class ZoomButton;
 //   tap: group sized to the two halves --CAPTURE_DELAY_MS--> grab --ready--> save,
 //        group size restored, button enabled (no snapshot in GRAB_TIMEOUT_MS: failed save)
 //   forceStop: rotate button to (4, 4), camera and video picture released
-class WLiveViewCaptureMode : public ModeView
+class WLiveViewCaptureMode : public LiveViewModeView
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
     Q_MOC_INCLUDE("component/CaptureButton.h")
     QML_ELEMENT
     QML_UNCREATABLE("Built by the root view")
     Q_PROPERTY(CaptureButton *captureButton READ captureButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomInButton READ zoomInButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomOutButton READ zoomOutButton CONSTANT)
-    Q_PROPERTY(QString modeName READ modeName CONSTANT)
-    Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
     Q_PROPERTY(bool cameraInUse READ cameraInUse NOTIFY cameraChanged)
 public:
     static constexpr qreal STATUS_BAR_HEIGHT = 20;
@@ -60,10 +54,6 @@ public:
     void setCameraFactory(CameraFactory factory) { m_cameraFactory = std::move(factory); }
 
     CaptureButton *captureButton() const { return m_captureButton; }
-    ZoomButton *zoomInButton() const { return m_zoomInButton; }
-    ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
-    QString modeName() const;
-    QString viewState() const { return m_viewState; }
     bool cameraInUse() const { return m_camera != nullptr; }
     PhoneCamera *camera() const { return m_camera; }
     CameraVideoItem *video() const { return m_video; }
@@ -81,7 +71,6 @@ public Q_SLOTS:
     void resize(qreal width, qreal height);
 
 Q_SIGNALS:
-    void viewStateChanged();
     void cameraChanged();
     // The path of the saved picture; empty when nothing was written.
     void captureFinished(const QString &path);
@@ -101,15 +90,12 @@ private:
     qreal m_cameraScaleX = 1;
     qreal m_cameraScaleY = 1;
     CaptureButton *m_captureButton;
-    ZoomButton *m_zoomInButton;
-    ZoomButton *m_zoomOutButton;
     QTimer m_captureTimer;
     QTimer m_grabDeadline;
     QSharedPointer<QQuickItemGrabResult> m_grab;
     bool m_capturing = false;
     qreal m_capturePreviousWidth = 0;
     qreal m_capturePreviousHeight = 0;
-    QString m_viewState;
     qreal m_width = 0;
     qreal m_height = 0;
 };
