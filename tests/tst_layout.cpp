@@ -7,6 +7,7 @@
 #include "ane/intent/IntentExtension.h"
 #include "cameraremoteapi/Device.h"
 #include "component/PostviewView.h"
+#include "mode/ModeView.h"
 #include "view/RootView.h"
 
 #include <QQmlComponent>
