@@ -135,9 +135,11 @@ int main(int argc, char *argv[])
     parser.addOption(exposureMode);
     const QCommandLineOption scene(QStringLiteral("scene"),
                                    QStringLiteral("Live view scene: counter (every frame "
-                                                  "differs), still, or moving (a box slides "
+                                                  "differs), still, moving (a box slides "
                                                   "over the still scene; SIGHUP toggles "
-                                                  "still and moving)."),
+                                                  "still and moving), bright (clipped "
+                                                  "highlights, sharp edges) or dark "
+                                                  "(crushed shadows, a lamp)."),
                                    QStringLiteral("scene"), QStringLiteral("counter"));
     parser.addOption(scene);
     const QCommandLineOption postview(QStringLiteral("postview-fault"),
@@ -202,8 +204,12 @@ int main(int argc, char *argv[])
         config.liveViewScene = camsim::SimulatorConfig::Scene::Still;
     else if (sceneName == QLatin1String("moving"))
         config.liveViewScene = camsim::SimulatorConfig::Scene::MovingObject;
+    else if (sceneName == QLatin1String("bright"))
+        config.liveViewScene = camsim::SimulatorConfig::Scene::Bright;
+    else if (sceneName == QLatin1String("dark"))
+        config.liveViewScene = camsim::SimulatorConfig::Scene::Dark;
     else if (sceneName != QLatin1String("counter"))
-        return fail(QStringLiteral("bad --scene (counter, still, moving)"));
+        return fail(QStringLiteral("bad --scene (counter, still, moving, bright, dark)"));
 
     camsim::PostviewFault postviewFault;
     if (parser.isSet(postview)) {

@@ -1,4 +1,5 @@
 #include "LiveViewJpeg.h"
+#include "LiveViewAids.h"
 
 #include <algorithm>
 #include <array>
@@ -42,6 +43,12 @@ struct Sink
     // Made in the caller's frame: the error exit jumps over the decoder's.
     std::optional<class RowScaler> *scaler;
     std::vector<uint> *rows;
+    // Where the drawn picture's luminance goes for the aids; null when they are off.
+    uchar *luma = nullptr;
+    bool lumaWritten = false; // by the planar pass; otherwise taken from the picture
+    const LiveViewAids::Request *aids = nullptr;
+    int stripe = 1; // the zebra's stripe width in picture pixels
+    int level = 0; // the instructions this picture is decoded with
 };
 
 std::atomic<int> simdLimit {3};
@@ -428,24 +435,28 @@ public:
         m_planes = planes;
     }
 
-    // `level`: 2 or 3 (see simdLevel).
-    void row(int y, uint *out, int level)
+    // `level`: 2 or 3 (see simdLevel). With `luma`, the row's Y samples go there too.
+    void row(int y, uint *out, int level, uchar *luma)
     {
 #ifdef __SSE2__
         if (level >= 3)
-            return rowWide(y, out);
+            return rowWide(y, out, luma);
 #endif
         std::array<const uchar *, 3> rows;
         for (size_t c = 0; c < 3; ++c)
             rows[c] = sourceRow(c, y, mixRows);
         int x = 0;
 #ifdef __SSE2__
-        x = acrossShuffled(rows, out, 0);
+        x = acrossShuffled(rows, out, 0, luma);
 #else
         Q_UNUSED(level);
 #endif
-        for (; x < m_to.width(); ++x)
-            out[x] = rgbOf(sample(rows, 0, x), sample(rows, 1, x), sample(rows, 2, x));
+        for (; x < m_to.width(); ++x) {
+            const int l = sample(rows, 0, x);
+            if (luma)
+                luma[x] = uchar(l);
+            out[x] = rgbOf(l, sample(rows, 1, x), sample(rows, 2, x));
+        }
     }
 
 private:
@@ -514,12 +525,16 @@ private:
     }
 
     __attribute__((target("ssse3"))) int acrossShuffled(const std::array<const uchar *, 3> &rows,
-                                                        uint *out, int x) const
+                                                        uint *out, int x, uchar *luma) const
     {
         const Lane y = lane(rows, 0), cb = lane(rows, 1), cr = lane(rows, 2);
         const int width = m_to.width();
-        for (; x + 8 <= width; x += 8)
-            store8(shuffled(y, x), shuffled(cb, x), shuffled(cr, x), out + x);
+        for (; x + 8 <= width; x += 8) {
+            const __m128i l = shuffled(y, x);
+            if (luma)
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(luma + x), _mm_packus_epi16(l, l));
+            store8(l, shuffled(cb, x), shuffled(cr, x), out + x);
+        }
         return x;
     }
 
@@ -541,7 +556,7 @@ private:
 
     // The whole row in AVX2 code, its plain tail included: going back and forth between
     // AVX2 and SSE code costs more than the wider registers save.
-    __attribute__((target("avx2"))) void rowWide(int y, uint *out)
+    __attribute__((target("avx2"))) void rowWide(int y, uint *out, uchar *luma)
     {
         std::array<const uchar *, 3> rows;
         for (size_t c = 0; c < 3; ++c)
@@ -549,10 +564,22 @@ private:
         const Lane ly = lane(rows, 0), lcb = lane(rows, 1), lcr = lane(rows, 2);
         const int width = m_to.width();
         int x = 0;
-        for (; x + 16 <= width; x += 16)
-            store16(widened(ly, x), widened(lcb, x), widened(lcr, x), out + x);
-        for (; x < width; ++x)
-            out[x] = rgbOf(sample(rows, 0, x), sample(rows, 1, x), sample(rows, 2, x));
+        for (; x + 16 <= width; x += 16) {
+            const __m256i l = widened(ly, x);
+            if (luma) {
+                // Packed within each half: the two low quarters hold the sixteen bytes.
+                const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(l, l), 0x08);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(luma + x),
+                                 _mm256_castsi256_si128(bytes));
+            }
+            store16(l, widened(lcb, x), widened(lcr, x), out + x);
+        }
+        for (; x < width; ++x) {
+            const int l = sample(rows, 0, x);
+            if (luma)
+                luma[x] = uchar(l);
+            out[x] = rgbOf(l, sample(rows, 1, x), sample(rows, 2, x));
+        }
     }
 #endif
 
@@ -599,6 +626,59 @@ std::optional<PlanarScaler> &planarScaler()
 {
     thread_local std::optional<PlanarScaler> scaler;
     return scaler;
+}
+
+// The drawn picture's luminance (0) and marks (1) for the aids, kept per worker.
+std::vector<uchar> &aidBuffer(int which)
+{
+    thread_local std::array<std::vector<uchar>, 2> buffers;
+    return buffers[size_t(which)];
+}
+
+// `buffer` at `size` bytes (and 32 more, the SIMD passes' overrun); one huge picture
+// does not keep its buffer for good.
+void keepBounded(std::vector<uchar> &buffer, size_t size)
+{
+    if (buffer.capacity() > 4 * size && buffer.capacity() > (size_t(16) << 20))
+        std::vector<uchar>().swap(buffer);
+    buffer.resize(size + 32);
+}
+
+// `devicePixels` in pixels of a picture decoded at `decoded` and drawn at `drawn` into
+// `area`: the same where the picture comes at the size it is shown, fewer where the
+// renderer enlarges it (a picture is never decoded larger than it is).
+int stripeOf(qreal devicePixels, QSize decoded, QSize drawn, QSizeF area, bool cover)
+{
+    qreal shown = drawn.width();
+    if (!area.isEmpty() && !decoded.isEmpty()) {
+        const qreal sx = area.width() / decoded.width();
+        const qreal sy = area.height() / decoded.height();
+        shown = decoded.width() * (cover ? std::max(sx, sy) : std::min(sx, sy));
+    }
+    const qreal perDevicePixel = shown > 0 ? drawn.width() / shown : 1;
+    return std::max(1, int(std::lround(devicePixels * std::min<qreal>(1, perDevicePixel))));
+}
+
+// Runs the aids `request` asks for on `picture` and its luminance.
+void runAids(QImage &picture, const uchar *luma, const LiveViewAids::Request &request, int stripe,
+             int level, LiveViewAids::Result &found)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    found = LiveViewAids::Result();
+    found.pixels = quint32(w) * quint32(h);
+    if (request.histogram) {
+        LiveViewAids::histogram(luma, size_t(w), w, h, found.bins.data());
+        found.histogram = true;
+    }
+    if (request.marks()) {
+        std::vector<uchar> &mask = aidBuffer(1);
+        keepBounded(mask, size_t(w) * size_t(h));
+        found.counts = LiveViewAids::marks(luma, size_t(w), w, h, request.clipping,
+                                           request.peaking, mask.data(), size_t(w), level);
+        LiveViewAids::paint(picture, mask.data(), size_t(w), stripe, request.quarterTurn);
+    }
+    found.valid = true;
 }
 
 // Reads the whole picture as planes, then writes the drawn picture. Plain data only in
@@ -653,8 +733,10 @@ bool decodePlanar(jpeg_decompress_struct &info, Sink &sink, QSize drawn, int lev
     for (int y = 0; y < drawn.height(); ++y) {
         if ((y & 15) == 0 && sink.cancelled->load())
             return false;
-        scaler.row(y, reinterpret_cast<uint *>(sink.picture->scanLine(y)), level);
+        scaler.row(y, reinterpret_cast<uint *>(sink.picture->scanLine(y)), level,
+                   sink.luma ? sink.luma + size_t(y) * size_t(drawn.width()) : nullptr);
     }
+    sink.lumaWritten = sink.luma != nullptr;
     return true;
 }
 
@@ -697,12 +779,19 @@ bool decodeInto(const uchar *data, unsigned long size, Sink &sink)
     // That needs a shuffle to gather the samples; without one (plain C++ costs more than
     // the decoder's own SIMD conversion and a bilinear pass) the decoder converts.
     const int level = simdLevel();
+    sink.level = level;
     const bool planar = drawn != decoded && planarFits(info) && level >= 2;
     info.raw_data_out = planar ? TRUE : FALSE;
     jpeg_start_decompress(&info);
     if (!allocate(sink, drawn)) {
         jpeg_destroy_decompress(&info);
         return false;
+    }
+    if (sink.aids && sink.aids->any()) {
+        std::vector<uchar> &luma = aidBuffer(0);
+        keepBounded(luma, size_t(drawn.width()) * size_t(drawn.height()));
+        sink.luma = luma.data();
+        sink.stripe = stripeOf(sink.aids->stripe, decoded, drawn, sink.area, sink.cover);
     }
     if (planar) {
         if (!decodePlanar(info, sink, drawn, level)) {
@@ -805,16 +894,37 @@ int LiveViewJpeg::scaleEighths(QSize full, QSizeF area, bool cover)
 QImage LiveViewJpeg::decode(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse,
                             qint64 maxPixels, const std::atomic<bool> &cancelled)
 {
+    return decode(jpeg, area, cover, std::move(reuse), maxPixels, cancelled, {}, nullptr);
+}
+
+QImage LiveViewJpeg::decode(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse,
+                            qint64 maxPixels, const std::atomic<bool> &cancelled,
+                            const LiveViewAids::Request &aids, LiveViewAids::Result *found)
+{
+    if (found)
+        *found = LiveViewAids::Result();
     if (jpeg.isEmpty())
         return {};
     QImage picture;
     std::optional<RowScaler> scaler;
     std::vector<uint> rows;
     Sink sink {&picture, &reuse, maxPixels, area, cover, &cancelled, &scaler, &rows};
+    if (found)
+        sink.aids = &aids;
     if (!decodeInto(reinterpret_cast<const uchar *>(jpeg.constData()),
                     static_cast<unsigned long>(jpeg.size()), sink)
         || cancelled.load())
         return {};
+    if (sink.luma) {
+        if (!sink.lumaWritten) {
+            for (int y = 0; y < picture.height(); ++y) {
+                LiveViewAids::lumaOfRgb(reinterpret_cast<const uint *>(picture.constScanLine(y)),
+                                        picture.width(),
+                                        sink.luma + size_t(y) * size_t(picture.width()));
+            }
+        }
+        runAids(picture, sink.luma, aids, sink.stripe, sink.level, *found);
+    }
     return picture;
 }
 

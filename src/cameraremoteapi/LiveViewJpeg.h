@@ -4,6 +4,11 @@
 #include <QSize>
 #include <atomic>
 
+namespace LiveViewAids {
+struct Request;
+struct Result;
+} // namespace LiveViewAids
+
 // Decodes a live view JPEG with libjpeg-turbo straight into a 32-bit RGB picture. Given
 // the `area` (device pixels) the picture is drawn into, fitted inside it or, with
 // `cover`, covering it, the picture comes out at the size it is drawn (`drawnSize`): the
@@ -18,6 +23,11 @@
 namespace LiveViewJpeg {
 QImage decode(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse, qint64 maxPixels,
               const std::atomic<bool> &cancelled);
+// The same, with the exposure aids `aids` asks for run on the picture (drawn into it) and
+// what they found in `found` (not valid when the picture is null or the aids are off).
+QImage decode(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse, qint64 maxPixels,
+              const std::atomic<bool> &cancelled, const LiveViewAids::Request &aids,
+              LiveViewAids::Result *found);
 // The eighths (1, 2, 4 or 8) the decoder uses for a picture of `full` drawn into `area`; 8 (full
 // size) when the area is empty or larger.
 int scaleEighths(QSize full, QSizeF area, bool cover);

@@ -46,6 +46,7 @@ struct StateParts
     bool gridButton = false;
     bool gridButtonHidden = false;
     bool modeButton = false;
+    bool exposureAids = false; // the live view's histogram, clipping and peaking
 };
 
 StateParts partsOf(const QString &state)
@@ -56,9 +57,10 @@ StateParts partsOf(const QString &state)
     p.modeButton = true;
     if (state == QLatin1String(ModeEvent::PHONE_CAMERA))
         return p;
-    p.liveView = p.rotateButton = p.gridButton = true;
+    p.liveView = p.rotateButton = p.gridButton = p.exposureAids = true;
     if (state == QLatin1String(ModeEvent::MOTION_DETECTOR)) {
         p.rotateButtonHidden = p.gridButtonHidden = true;
+        p.exposureAids = false; // it shows its own picture of the motion
     } else if (state == QLatin1String(ModeEvent::W_LIVEVIEW_CAPTURE)) {
         p.cameraSprite = true;
         p.gridButton = false;
@@ -208,6 +210,8 @@ QString RootView::title() const
 void RootView::setState(const QString &state)
 {
     createPartsFor(state);
+    if (m_liveView)
+        m_liveView->setExposureAidsAllowed(partsOf(state).exposureAids);
     if (m_state != state) {
         qCDebug(lcView) << "RootView.state" << state;
         m_state = state;

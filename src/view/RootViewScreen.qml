@@ -102,6 +102,18 @@ Item {
         onClicked: root.rootView.onGridButtonClicked()
     }
 
+    Loader {
+        anchors.fill: parent
+        active: root.rootView.liveView !== null
+        visible: root.rootView.liveViewShown && !root.underPicture
+        sourceComponent: Component {
+            ExposureAidsScreen {
+                liveView: root.rootView.liveView
+                controlShown: root.rootView.modeButtonShown
+            }
+        }
+    }
+
     // Bottom left, level with the shutter row of the mode screens.
     Loader {
         x: 4
