@@ -314,7 +314,11 @@ void TestLiveViewAids::decodedPictureCarriesTheAids()
             l.at(x, y) = uchar(qGreen(p));
         }
     }
-    QCOMPARE(found.bins, referenceBins(l));
+    // The histogram counts every other row.
+    Luma rows = l;
+    rows.stride = l.stride * LiveViewAids::HISTOGRAM_ROW_STEP;
+    rows.height = (l.height + LiveViewAids::HISTOGRAM_ROW_STEP - 1) / LiveViewAids::HISTOGRAM_ROW_STEP;
+    QCOMPARE(found.bins, referenceBins(rows));
     LiveViewAids::Counts want;
     const std::vector<uchar> mask = referenceMask(l, true, true, &want);
     QCOMPARE(found.counts.highlights, want.highlights);

@@ -22,6 +22,9 @@ constexpr QRgb PEAKING_COLOR = 0xFFFF40C0;
 constexpr qreal STRIPE_WIDTH = 4;
 constexpr uint STRIPE_ALPHA = 141; // of 256
 
+// The histogram counts the drawn picture's rows 0, 2, 4, ...
+constexpr int HISTOGRAM_ROW_STEP = 2;
+
 // Per pixel of the mark mask.
 enum Mark : uchar { HIGHLIGHT = 1, SHADOW = 2, EDGE = 4 };
 
@@ -58,9 +61,9 @@ struct Result
 {
     bool valid = false;
     bool histogram = false; // the bins were counted
-    std::array<quint32, 256> bins {};
+    std::array<quint32, 256> bins {}; // of the rows HISTOGRAM_ROW_STEP apart
     Counts counts;
-    quint32 pixels = 0;
+    quint32 pixels = 0; // of the whole picture
 };
 
 // Adds the luminance of `width` x `height` samples (rows `stride` apart) to `bins`.

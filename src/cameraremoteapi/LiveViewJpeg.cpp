@@ -668,7 +668,12 @@ void runAids(QImage &picture, const uchar *luma, const LiveViewAids::Request &re
     found = LiveViewAids::Result();
     found.pixels = quint32(w) * quint32(h);
     if (request.histogram) {
-        LiveViewAids::histogram(luma, size_t(w), w, h, found.bins.data());
+        // Every other row: the plate draws 72 px of 128 columns, and half the samples
+        // show the same, for half the cost.
+        LiveViewAids::histogram(luma, size_t(w) * LiveViewAids::HISTOGRAM_ROW_STEP, w,
+                                (h + LiveViewAids::HISTOGRAM_ROW_STEP - 1)
+                                    / LiveViewAids::HISTOGRAM_ROW_STEP,
+                                found.bins.data());
         found.histogram = true;
     }
     if (request.marks()) {

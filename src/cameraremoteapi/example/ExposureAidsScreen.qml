@@ -91,12 +91,17 @@ Item {
 
         contentItem: Column {
             id: rows
-            // Rows as wide as the widest.
-            readonly property real rowWidth: Math.max(200, ...[0, 1, 2].map(i => rowRepeater.itemAt(i) ? rowRepeater.itemAt(i).implicitWidth : 0))
+            // Rows as wide as the widest label, its padding, a gap and the box.
+            readonly property real rowWidth: Math.ceil(Math.max(histogramText.advanceWidth,
+                                                                clippingText.advanceWidth,
+                                                                peakingText.advanceWidth))
+                                             + 16 + Theme.space12 + 20 + 16
+            TextMetrics { id: histogramText; font.pixelSize: Theme.list; text: Messages.text("HISTOGRAM") }
+            TextMetrics { id: clippingText; font.pixelSize: Theme.list; text: Messages.text("CLIPPING_WARNING") }
+            TextMetrics { id: peakingText; font.pixelSize: Theme.list; text: Messages.text("FOCUS_PEAKING") }
             Accessible.role: Accessible.List
             Accessible.name: Messages.text("ACCESSIBLE_EXPOSURE_AIDS")
             Repeater {
-                id: rowRepeater
                 model: [
                     { key: "HISTOGRAM", on: aids.liveView !== null && aids.liveView.histogramOn,
                       toggle: () => aids.liveView.showOrHideHistogram() },
@@ -110,7 +115,6 @@ Item {
                     required property var modelData
                     objectName: "exposureAid_" + modelData.key
                     width: rows.rowWidth
-                    implicitWidth: label.implicitWidth + 16 + 24 + 16
                     implicitHeight: Theme.row
                     text: Messages.text(modelData.key)
                     checked: modelData.on

@@ -53,8 +53,8 @@ void LiveViewHistogram::readPicture()
     bool shadows = false;
     if (counted) {
         const auto &bins = layer->aids.bins;
-        const quint64 enough = std::max<quint64>(1, quint64(layer->aids.pixels)
-                                                        * CLIPPED_PER_MILLE / 1000);
+        const quint64 counted = std::accumulate(bins.begin(), bins.end(), quint64(0));
+        const quint64 enough = std::max<quint64>(1, counted * CLIPPED_PER_MILLE / 1000);
         highlights = std::accumulate(bins.begin() + LiveViewAids::HIGHLIGHT_LEVEL, bins.end(),
                                      quint64(0))
             >= enough;
