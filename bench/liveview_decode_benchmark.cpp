@@ -134,7 +134,9 @@ void BM_AidHistogram(benchmark::State &state)
     const std::vector<uchar> &luma = portraitLuma();
     std::array<quint32, 256> bins {};
     for (auto _ : state) {
-        LiveViewAids::histogram(luma.data(), AID_W, AID_W, AID_H, bins.data());
+        // Every other row, as the decoder counts it.
+        LiveViewAids::histogram(luma.data(), AID_W * LiveViewAids::HISTOGRAM_ROW_STEP, AID_W,
+                                AID_H / LiveViewAids::HISTOGRAM_ROW_STEP, bins.data());
         benchmark::DoNotOptimize(bins.data());
     }
 }

@@ -19,6 +19,8 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # clang and its libFuzzer runtime, for scripts/fuzz.sh
   clang libclang-rt-14-dev
+  # The live view sampler's NEON path, built for 64-bit ARM and run under emulation
+  g++-aarch64-linux-gnu qemu-user-static
 )
 
 missing=()

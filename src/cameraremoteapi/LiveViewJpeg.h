@@ -37,7 +37,8 @@ QSize drawnSize(QSize full, QSizeF area, bool cover);
 // `source` (32-bit RGB) at `size`, bilinear, into `reuse` when it may be written over.
 QImage scaled(const QImage &source, QSize size, QImage reuse = QImage());
 // The widest instructions the decoder's own passes may use (0 plain C++, 1 SSE2, 2 SSSE3,
-// 3 AVX2; it never goes beyond what the processor has). From SSSE3 on, YCbCr pictures
+// 3 AVX2; on 64-bit ARM 2 is NEON; it never goes beyond what the processor has). From
+// SSSE3 (or NEON) on, YCbCr pictures
 // drawn smaller are sampled from the decoder's planes, with the same bytes at 2 and 3;
 // below it the decoder converts them. For tests and measurements.
 void limitSimd(int level);
