@@ -387,6 +387,8 @@ void TestRootView::modeChange()
     QVERIFY(shell.view->liveView()->peakingOn());
     QCOMPARE(shell.view->liveView()->exposureAidsAllowed(), aids);
     QCOMPARE(shell.view->liveView()->liveViewDisplay()->exposureAids().peaking, aids);
+    QCOMPARE(shell.view->liveView()->exposureAidsSwitchShown(),
+             aids && to != QLatin1String("W_LIVEVIEW_CAPTURE"));
     if (to == QLatin1String("MOTION_DETECTOR")) {
         QCOMPARE(shell.view->liveView()->displayRotation(), 0);
         QCOMPARE(shell.view->rotateLiveViewButton()->currentRotationDirection(),

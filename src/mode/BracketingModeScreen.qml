@@ -170,7 +170,8 @@ Item {
     // Lists open over the picture only: below the labels, and left of the shutter column.
     readonly property real popupTop: upperRightLabelGroup.y + upperRightLabelGroup.height + 8
     readonly property real popupRight: portrait ? Infinity : displayPartsButton.x - 4
-    readonly property real popupLeft: portrait ? 0 : shootGroup.modeButtonReserve
+    // Clear of the left column (rotate, grid, exposure aids) in portrait too.
+    readonly property real popupLeft: portrait ? 4 + 64 + 4 : shootGroup.modeButtonReserve
     Grid {
         id: pickerGroup
         columns: 4

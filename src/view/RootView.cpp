@@ -47,6 +47,7 @@ struct StateParts
     bool gridButtonHidden = false;
     bool modeButton = false;
     bool exposureAids = false; // the live view's histogram, clipping and peaking
+    bool exposureAidsSwitch = false; // and their switch
 };
 
 StateParts partsOf(const QString &state)
@@ -57,13 +58,14 @@ StateParts partsOf(const QString &state)
     p.modeButton = true;
     if (state == QLatin1String(ModeEvent::PHONE_CAMERA))
         return p;
-    p.liveView = p.rotateButton = p.gridButton = p.exposureAids = true;
+    p.liveView = p.rotateButton = p.gridButton = p.exposureAids = p.exposureAidsSwitch = true;
     if (state == QLatin1String(ModeEvent::MOTION_DETECTOR)) {
         p.rotateButtonHidden = p.gridButtonHidden = true;
-        p.exposureAids = false; // it shows its own picture of the motion
+        p.exposureAids = p.exposureAidsSwitch = false; // it shows its own picture of the motion
     } else if (state == QLatin1String(ModeEvent::W_LIVEVIEW_CAPTURE)) {
         p.cameraSprite = true;
         p.gridButton = false;
+        p.exposureAidsSwitch = false; // nothing covers the halves, which are saved
     }
     return p;
 }
@@ -210,8 +212,10 @@ QString RootView::title() const
 void RootView::setState(const QString &state)
 {
     createPartsFor(state);
-    if (m_liveView)
+    if (m_liveView) {
         m_liveView->setExposureAidsAllowed(partsOf(state).exposureAids);
+        m_liveView->setExposureAidsSwitchShown(partsOf(state).exposureAidsSwitch);
+    }
     if (m_state != state) {
         qCDebug(lcView) << "RootView.state" << state;
         m_state = state;

@@ -19,11 +19,19 @@ Item {
     T.Button {
         id: aidsButton
         objectName: "exposureAidsButton"
-        x: 4
-        y: 4 + 64 + 4 + 64 + 4
-        implicitWidth: 64
-        implicitHeight: 64
-        visible: aids.controlShown && aids.allowed
+        // The left column, under the grid button: a 48 plate centred in it, so that a
+        // list too wide to start right of the column still passes it. In landscape a
+        // mode's own button may take the slot under the grid (bracketing's does): one
+        // further down, above the Mode button.
+        x: 4 + (64 - width) / 2
+        y: aids.portrait ? 4 + 64 + 4 + 64 + 4 : 4 + 64 + 4 + 64 + 8 + 48 + 8
+        implicitWidth: Theme.button
+        implicitHeight: Theme.button
+        // A window whose short side is under 360 has no room for it: in portrait the
+        // picker lists then open across the left column, in landscape the Mode button
+        // takes the slot. The aids chosen stay on.
+        visible: aids.controlShown && aids.allowed && aids.liveView.exposureAidsSwitchShown
+                 && Math.min(aids.width, aids.height) >= 360
         focusPolicy: Qt.NoFocus
         checked: menu.opened
         Accessible.role: Accessible.ButtonMenu

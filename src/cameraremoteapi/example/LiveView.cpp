@@ -150,6 +150,14 @@ void LiveView::setExposureAidsAllowed(bool allowed)
     applyExposureAids();
 }
 
+void LiveView::setExposureAidsSwitchShown(bool shown)
+{
+    if (m_exposureAidsSwitchShown == shown)
+        return;
+    m_exposureAidsSwitchShown = shown;
+    Q_EMIT exposureAidsChanged();
+}
+
 void LiveView::applyExposureAids()
 {
     const bool on = m_exposureAidsAllowed;

@@ -23,6 +23,7 @@ class LiveView : public QQuickItem
     Q_PROPERTY(bool clippingOn READ clippingOn NOTIFY exposureAidsChanged)
     Q_PROPERTY(bool peakingOn READ peakingOn NOTIFY exposureAidsChanged)
     Q_PROPERTY(bool exposureAidsAllowed READ exposureAidsAllowed NOTIFY exposureAidsChanged)
+    Q_PROPERTY(bool exposureAidsSwitchShown READ exposureAidsSwitchShown NOTIFY exposureAidsChanged)
 public:
     static constexpr const char *ROTATION_NORMAL = "ROTATION_NORMAL";
     static constexpr const char *ROTATION_RIGHT = "ROTATION_RIGHT";
@@ -57,6 +58,10 @@ public:
     // A screen with its own picture over the live view (the motion detector's) shows
     // none of the aids; the choice is kept for the next screen.
     void setExposureAidsAllowed(bool allowed);
+    // Whether the current screen has room for their switch (the side-by-side capture,
+    // whose halves are saved, has none).
+    bool exposureAidsSwitchShown() const { return m_exposureAidsSwitchShown; }
+    void setExposureAidsSwitchShown(bool shown);
 
 Q_SIGNALS:
     void liveViewResponseStatusUpdate(const QString &status);
@@ -78,4 +83,5 @@ private:
     bool m_clippingOn = false;
     bool m_peakingOn = false;
     bool m_exposureAidsAllowed = true;
+    bool m_exposureAidsSwitchShown = true;
 };
