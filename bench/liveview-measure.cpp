@@ -3,7 +3,7 @@
 // of the viewing process. The simulator runs in a child process, so its JPEG encoding
 // is not counted.
 //   liveview-measure [--seconds N] [--warmup-seconds W] [--burst-every-ms M] [--burst-count K]
-//                    [--simd LEVEL]
+//                    [--simd LEVEL] [--aids none|histogram|all]
 //   liveview-measure --decode-floor [--seconds N] [--warmup-seconds W]
 // --decode-floor: the floor of the live view's CPU, in the same conditions: this process
 // does nothing but decode the simulator's pictures, full size with libjpeg-turbo's own
@@ -17,6 +17,7 @@
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/LiveViewJpeg.h"
 #include "cameraremoteapi/example/LiveView.h"
+#include "cameraremoteapi/example/LiveViewHistogram.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -174,8 +175,11 @@ int main(int argc, char *argv[])
     // The widest instructions the decoder may use (LiveViewJpeg::limitSimd), to compare.
     const QCommandLineOption simd(QStringLiteral("simd"), QString(), QStringLiteral("level"),
                                   QStringLiteral("3"));
+    // The exposure aids switched on for the run.
+    const QCommandLineOption aids(QStringLiteral("aids"), QString(), QStringLiteral("which"),
+                                  QStringLiteral("none"));
     parser.addOptions(
-        {serveOption, decodeFloorOption, seconds, warmup, burstEvery, burstCount, simd});
+        {serveOption, decodeFloorOption, seconds, warmup, burstEvery, burstCount, simd, aids});
     parser.process(app);
     LiveViewJpeg::limitSimd(parser.value(simd).toInt());
     if (parser.isSet(decodeFloorOption))
@@ -203,6 +207,19 @@ int main(int argc, char *argv[])
     LiveView panel(window.contentItem());
     panel.setSize(QSizeF(360, 640));
     window.show();
+    // The histogram drawn as the application draws it, on the event thread.
+    LiveViewHistogram histogram;
+    if (parser.value(aids) != QLatin1String("none")) {
+        panel.showOrHideHistogram();
+        histogram.setParentItem(window.contentItem());
+        histogram.setSize(QSizeF(120, 64));
+        histogram.setPosition(QPointF(8, 400));
+        histogram.setLiveView(&panel);
+    }
+    if (parser.value(aids) == QLatin1String("all")) {
+        panel.showOrHideClipping();
+        panel.showOrHidePeaking();
+    }
     panel.startLiveView(&device);
 
     bool measuring = false;

@@ -38,6 +38,12 @@ gbench bench_smartwatch_picture
 for i in $(seq 1 "$RUNS"); do
   echo "bench.sh: liveview-measure run $i" >&2
   scripts/netns.sh -- "$B/liveview-measure" --seconds "$LV_SECONDS" >"$OUT/liveview.$i.txt"
+  # The same with the exposure aids on: the histogram alone, then all three.
+  for aids in histogram all; do
+    echo "bench.sh: liveview-measure run $i, aids $aids" >&2
+    scripts/netns.sh -- "$B/liveview-measure" --seconds "$LV_SECONDS" --aids "$aids" \
+      >"$OUT/liveview-aids-$aids.$i.txt"
+  done
   # Its floor right after, in the same conditions: ten decodes a second and nothing else.
   "$B/liveview-measure" --decode-floor --seconds "$(( LV_SECONDS < 10 ? LV_SECONDS : 10 ))" \
     >"$OUT/decode-floor.$i.txt"
@@ -108,18 +114,24 @@ if portrait is not None:
     row("live view decode + scale to 360x270", portrait / 1e3, floor_full / 1e3, None, "us",
         "(information)", "-")
 
-lv = []
-for path in sorted(glob.glob(os.path.join(out, "liveview.*.txt"))):
-    values = {}
-    for line in open(path):
-        parts = line.split()
-        if len(parts) == 2:
-            try:
-                values[parts[0]] = float(parts[1])
-            except ValueError:
-                pass
-    if "cpu_ms_per_s" in values:
-        lv.append(values)
+def measured(pattern):
+    runs = []
+    for path in sorted(glob.glob(os.path.join(out, pattern))):
+        values = {}
+        for line in open(path):
+            parts = line.split()
+            if len(parts) == 2:
+                try:
+                    values[parts[0]] = float(parts[1])
+                except ValueError:
+                    pass
+        if "cpu_ms_per_s" in values:
+            runs.append(values)
+    return runs
+
+lv = measured("liveview.*.txt")
+lv_histogram = measured("liveview-aids-histogram.*.txt")
+lv_all = measured("liveview-aids-all.*.txt")
 if lv:
     med = lambda key: statistics.median(v[key] for v in lv)
     # The floor: libjpeg-turbo decoding the ten pictures a second the display shows, each
@@ -133,11 +145,31 @@ if lv:
             if len(parts) == 2 and parts[0] == "decode_floor_cpu_ms_per_s":
                 paced.append(float(parts[1]))
     cpu = med("cpu_ms_per_s")
-    row(f"live view CPU, ms per s ({len(lv)} runs, median)", cpu, 10 * floor_full / 1e6, 4,
+    row(f"live view CPU, ms per s ({len(lv)} runs, median)", cpu, 10 * floor_full / 1e6, 3,
         "ms/s")
     if paced:
-        row("live view CPU against 10 paced decodes", cpu, statistics.median(paced), None,
-            "ms/s", "(information)", "-")
+        row("live view CPU against 10 paced decodes", cpu, statistics.median(paced), 1.3,
+            "ms/s")
+    # The exposure aids, each run against the live view without them in the same run.
+    designed_age = 300.0
+    for runs, name, target, against in ((lv_histogram, "histogram on", 1.05, 3.5),
+                                        (lv_all, "all three aids on", 1.15, 3.5)):
+        if not runs:
+            rows.append((f"live view CPU, {name}", None, None, None, "", False, "failed"))
+            continue
+        aided = statistics.median(v["cpu_ms_per_s"] for v in runs)
+        row(f"live view CPU, {name}, against aids off", aided, cpu, target, "ms/s")
+        row(f"live view CPU, {name}, against 10 decodes", aided, 10 * floor_full / 1e6, against,
+            "ms/s")
+        if paced:
+            row(f"live view CPU, {name}, against 10 paced decodes", aided,
+                statistics.median(paced), 1.5, "ms/s")
+        p99_aided = statistics.median(v["age_ms_p99"] for v in runs)
+        row(f"live view picture age p99, {name}", p99_aided, designed_age, unit="ms",
+            target_text="<= floor + 10 ms", met=p99_aided <= designed_age + 10)
+        shown_aided = statistics.median(v["pictures_shown_per_s"] for v in runs)
+        row(f"live view pictures shown per s, {name}", shown_aided, 10.0, unit="/s",
+            target_text="= 10 (one per tick)", met=abs(shown_aided - 10) <= 0.5)
     # Designed age: two refresh ticks plus at most one tick waiting for the next tick.
     designed = 300.0
     p99 = med("age_ms_p99")
@@ -153,6 +185,21 @@ if lv:
         target_text="= 10 (one per tick)", met=abs(shown - 10) <= 0.5)
 else:
     rows.append(("live view measure", None, None, None, "", False, "failed"))
+
+# Each aid per picture (360 x 270) against one pass that reads the luminance and writes a
+# byte per pixel.
+memory_pass = find(decode, "BM_AidMemoryPass")
+for name, key in (("histogram", "BM_AidHistogram"), ("clipping marks + zebra", "BM_AidMarks/aid:0"),
+                  ("peaking marks + tint", "BM_AidMarks/aid:1"),
+                  ("clipping + peaking", "BM_AidMarks/aid:2")):
+    fig = find(decode, key)
+    if fig is not None and memory_pass:
+        row(f"aid per picture 360x270: {name}", fig / 1e3, memory_pass / 1e3, None, "us",
+            "(information)", "-")
+aided_decode = find(decode, "BM_LiveViewDecodePortraitAids")
+if aided_decode is not None and portrait is not None:
+    row("live view decode + scale + all aids, 360x270", aided_decode / 1e3, portrait / 1e3, None,
+        "us", "(information)", "-")
 
 motion = gb("bench_motion_level.json")
 for size in ("640/h:480", "1024/h:768"):

@@ -22,6 +22,8 @@ PACKAGES=(
   librsvg2-bin help2man libqt6svg6 dpkg-dev file gzip lintian desktop-file-utils appstream
   # clang and its libFuzzer runtime, for scripts/fuzz.sh
   clang libclang-rt-14-dev
+  # The live view sampler's NEON path, built for 64-bit ARM and run under emulation
+  g++-aarch64-linux-gnu qemu-user-static
 )
 
 missing=()

@@ -82,8 +82,11 @@ struct SimulatorConfig
     // frame differs); Still, a scene that never changes; MovingObject, the still scene
     // with a box sliding back and forth over its middle (about a fifth of the picture
     // changes within 200 ms at 30 fps); ManyScans, a hostile frame (makeManyScanJpeg at
-    // the live view size, MANY_SCANS scans) that no client should decode.
-    enum class Scene { Counter, Still, MovingObject, ManyScans } liveViewScene = Scene::Counter;
+    // the live view size, MANY_SCANS scans) that no client should decode; Bright, an
+    // overexposed street (a white sky, a sunlit wall with a black-and-white sign); Dark, a
+    // night room (a black floor, one bright lamp, a lit window frame with sharp edges).
+    enum class Scene { Counter, Still, MovingObject, ManyScans, Bright, Dark } liveViewScene
+        = Scene::Counter;
     // Answers as {"id": 1, "result": ...} instead of {"result": ..., "id": 1}; clients must
     // not rely on member order, real cameras differ in it.
     bool idMemberFirst = false;

@@ -82,6 +82,46 @@ void drawStillScene(QImage &image)
     p.fillRect(w * 88 / 100, h * 11 / 20 + h / 12, w / 40 + 1, h / 6, QColor(96, 74, 52));
 }
 
+// Overexposed daylight: a sky burnt to white, a pale wall, a black-and-white sign whose
+// squares give sharp edges, a shaded doorway.
+void drawBrightScene(QImage &image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    QPainter p(&image);
+    p.fillRect(0, 0, w, h, QColor(214, 200, 178));
+    p.fillRect(0, 0, w, h * 3 / 10, QColor(255, 255, 255));
+    p.fillRect(w * 6 / 10, h * 4 / 10, w / 6, h * 6 / 10, QColor(70, 60, 52));
+    const int cell = std::max(2, w / 24);
+    const int left = w / 8;
+    const int top = h * 4 / 10;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            p.fillRect(left + column * cell, top + row * cell, cell, cell,
+                       (row + column) % 2 ? QColor(0, 0, 0) : QColor(255, 255, 255));
+        }
+    }
+    p.fillRect(0, h * 9 / 10, w, h - h * 9 / 10, QColor(150, 150, 150));
+}
+
+// Night indoors: the floor and walls crushed to black, a lamp burnt to white, a window
+// frame lit from outside.
+void drawDarkScene(QImage &image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    QPainter p(&image);
+    p.fillRect(0, 0, w, h, QColor(2, 2, 3));
+    p.fillRect(w / 2, h / 8, w / 3, h / 2, QColor(40, 48, 70));
+    const int bar = std::max(1, w / 60);
+    p.fillRect(w / 2 + w / 6 - bar / 2, h / 8, bar, h / 2, QColor(0, 0, 0));
+    p.fillRect(w / 2, h / 8 + h / 4 - bar / 2, w / 3, bar, QColor(0, 0, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 250));
+    p.drawEllipse(QPoint(w / 5, h * 3 / 10), w / 16, w / 16);
+    p.fillRect(w / 5 - w / 80, h * 3 / 10 + w / 16, w / 40 + 1, h / 2, QColor(60, 52, 40));
+}
+
 } // namespace
 
 QByteArray CameraSimulator::makeFrameJpeg(quint32 frameNumber, qint64 sendTimeMs, QSize size,
@@ -120,6 +160,10 @@ QByteArray CameraSimulator::makeSceneJpeg(SimulatorConfig::Scene scene, quint32 
     if (scene == SimulatorConfig::Scene::ManyScans)
         return makeManyScanJpeg(size, MANY_SCANS);
     QImage image(size, QImage::Format_RGB32);
+    if (scene == SimulatorConfig::Scene::Bright || scene == SimulatorConfig::Scene::Dark) {
+        (scene == SimulatorConfig::Scene::Bright ? drawBrightScene : drawDarkScene)(image);
+        return stampedJpeg(image, frameNumber, sendTimeMs, quality);
+    }
     drawStillScene(image);
     if (scene == SimulatorConfig::Scene::MovingObject) {
         // There and back in 48 frames: at 30 fps the box moves a quarter of its path in

@@ -138,10 +138,12 @@ int main(int argc, char *argv[])
     parser.addOption(exposureMode);
     const QCommandLineOption scene(QStringLiteral("scene"),
                                    QStringLiteral("Live view scene: counter (every frame "
-                                                  "differs), still, or moving (a box slides "
+                                                  "differs), still, moving (a box slides "
                                                   "over the still scene; SIGHUP toggles "
-                                                  "still and moving), or scans (frames of "
-                                                  "thousands of empty scans)."),
+                                                  "still and moving), scans (frames of "
+                                                  "thousands of empty scans), bright (clipped "
+                                                  "highlights, sharp edges) or dark "
+                                                  "(crushed shadows, a lamp)."),
                                    QStringLiteral("scene"), QStringLiteral("counter"));
     parser.addOption(scene);
     const QCommandLineOption postview(QStringLiteral("postview-fault"),
@@ -219,8 +221,12 @@ int main(int argc, char *argv[])
         config.liveViewScene = camsim::SimulatorConfig::Scene::MovingObject;
     else if (sceneName == QLatin1String("scans"))
         config.liveViewScene = camsim::SimulatorConfig::Scene::ManyScans;
+    else if (sceneName == QLatin1String("bright"))
+        config.liveViewScene = camsim::SimulatorConfig::Scene::Bright;
+    else if (sceneName == QLatin1String("dark"))
+        config.liveViewScene = camsim::SimulatorConfig::Scene::Dark;
     else if (sceneName != QLatin1String("counter"))
-        return fail(QStringLiteral("bad --scene (counter, still, moving, scans)"));
+        return fail(QStringLiteral("bad --scene (counter, still, moving, scans, bright, dark)"));
 
     camsim::PostviewFault postviewFault;
     if (parser.isSet(postview)) {

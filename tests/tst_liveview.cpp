@@ -4,6 +4,7 @@
 #include "component/RotateLiveViewButton.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void rotateButtonSkin();
     void showsSimulatorPicture_data();
     void showsSimulatorPicture();
+    void aidsFollowTurnAndScale_data();
+    void aidsFollowTurnAndScale();
 };
 
 void TestLiveView::initTestCase()
@@ -412,6 +415,101 @@ void TestLiveView::showsSimulatorPicture()
             changed.wait(1000);
     }
     QVERIFY2(shown, qPrintable(why));
+}
+
+void TestLiveView::aidsFollowTurnAndScale_data()
+{
+    QTest::addColumn<int>("turns");
+    QTest::addColumn<Scale>("scale");
+    QTest::newRow("letterbox") << 0 << Scale::LetterBox;
+    QTest::newRow("letterbox, turned right") << 1 << Scale::LetterBox;
+    QTest::newRow("letterbox, upside down") << 2 << Scale::LetterBox;
+    QTest::newRow("zoom") << 0 << Scale::Zoom;
+    QTest::newRow("zoom, turned left") << 3 << Scale::Zoom;
+}
+
+// A white patch on grey: where it lands on the screen, after the turn and the scaling,
+// the zebra and the peaking edges are drawn, and nowhere else.
+void TestLiveView::aidsFollowTurnAndScale()
+{
+    QFETCH(int, turns);
+    QFETCH(Scale, scale);
+    QQuickWindow window;
+    window.resize(360, 640);
+    LiveView panel(window.contentItem());
+    panel.setSize(QSizeF(360, 640));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    turn(panel, turns, scale);
+    panel.showOrHideClipping();
+    panel.showOrHidePeaking();
+    LiveViewDisplay *display = panel.liveViewDisplay();
+
+    // The patch's corners, as fractions of the picture.
+    const QRectF patch(0.3, 0.25, 0.1, 0.1);
+    QImage scene(640, 480, QImage::Format_RGB32);
+    scene.fill(QColor(128, 128, 128));
+    {
+        QPainter p(&scene);
+        p.fillRect(QRectF(patch.x() * 640, patch.y() * 480, patch.width() * 640,
+                          patch.height() * 480),
+                   Qt::white);
+    }
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(scene.save(&out, "JPG", 95));
+    QByteArray packet = camsim::CameraSimulator::makePacket(1, jpeg, 4);
+    QBuffer stream(&packet);
+    QVERIFY(stream.open(QIODevice::ReadOnly));
+    display->readStream(&stream);
+    QTRY_VERIFY(display->visibleLayer() >= 0);
+    QVERIFY(display->layer(display->visibleLayer()).aids.valid);
+
+    // Picture fractions to window pixels, as the display item draws them.
+    const QRectF drawn
+        = display->pictureRect(display->layer(display->visibleLayer()).picture.size());
+    const QSizeF size = display->size();
+    const bool quarter = display->rotation() == 90 || display->rotation() == -90;
+    const QSizeF parent = quarter ? size.transposed() : size;
+    QTransform toWindow;
+    toWindow.translate(parent.width() / 2, parent.height() / 2);
+    toWindow.rotate(display->rotation());
+    toWindow.translate(-size.width() / 2, -size.height() / 2);
+    const auto onScreen = [&](QPointF f) {
+        return toWindow.map(QPointF(drawn.x() + f.x() * drawn.width(),
+                                    drawn.y() + f.y() * drawn.height()));
+    };
+    const QRectF patchOnScreen
+        = QRectF(onScreen(patch.topLeft()), onScreen(patch.bottomRight())).normalized();
+    const QPointF mirrored = onScreen(QPointF(1, 1) - patch.center());
+
+    const QImage image = window.grabWindow();
+    const auto grey = [&](QPointF p) {
+        return qGreen(image.pixel(p.toPoint()));
+    };
+    // Over the patch: zebra, black at 55 % over white or white; beside it the plain grey.
+    int zebraDark = 0, zebraLight = 0;
+    for (qreal x = patchOnScreen.left() + 4; x < patchOnScreen.right() - 4; x += 1) {
+        const int g = grey(QPointF(x, patchOnScreen.center().y()));
+        zebraDark += g >= 100 && g <= 125;
+        zebraLight += g >= 245;
+    }
+    QVERIFY2(zebraDark > 3 && zebraLight > 3, qPrintable(text(patchOnScreen)));
+    QVERIFY2(std::abs(grey(mirrored) - 128) < 10, qPrintable(text(patchOnScreen)));
+    // Peaking only along the patch's edges (a picture the renderer enlarges, in zoom, mixes
+    // the tint with its neighbours: any pink counts).
+    int inside = 0, outside = 0;
+    const QRectF near = patchOnScreen.adjusted(-3, -3, 3, 3);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qRed(c) - qGreen(c) >= 60 && qBlue(c) - qGreen(c) >= 40)
+                ++(near.contains(QPointF(x + 0.5, y + 0.5)) ? inside : outside);
+        }
+    }
+    QVERIFY2(inside > 20 && outside == 0,
+             qPrintable(QStringLiteral("%1 inside, %2 outside").arg(inside).arg(outside)));
 }
 
 QTEST_MAIN(TestLiveView)

@@ -4,6 +4,7 @@
 #include "ane/intent/IntentANE.h"
 #include "ane/intent/IntentExtension.h"
 #include "cameraremoteapi/example/DeviceConnectView.h"
+#include "cameraremoteapi/example/LiveView.h"
 #include "cameraremoteapi/example/LiveViewWaitingAnimation.h"
 #include "cameraremoteapi/example/ZoomButton.h"
 #include "component/Alert.h"
@@ -131,6 +132,11 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"view", object(new DeviceConnectView(owner))}};
     if (name == QLatin1String("UniversalProgressBarScreen"))
         return {{"bar", object((new DeviceConnectView(owner))->progressBar())}};
+    if (name == QLatin1String("ExposureAidsScreen")) {
+        auto *liveView = new LiveView();
+        liveView->setParent(owner);
+        return {{"liveView", object(liveView)}};
+    }
     if (name == QLatin1String("LiveViewWaitingAnimationScreen"))
         return {{"controller", object(new LiveViewWaitingAnimation(owner))}};
     if (name == QLatin1String("NormalModeScreen"))

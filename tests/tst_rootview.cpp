@@ -361,6 +361,7 @@ void TestRootView::modeChange()
     QVERIFY(shell.view->liveView()->gridON());
     shell.view->rotateLiveViewButton()->click();
     shell.view->liveView()->rotateClockWise();
+    shell.view->liveView()->showOrHidePeaking();
     Q_EMIT shell.recordingModes.value(from)->showHidePartsRequested(true);
     QVERIFY(!shell.view->modeButtonShown());
     shell.journal.clear();
@@ -373,6 +374,14 @@ void TestRootView::modeChange()
         + QString::number(shell.view->rotateButtonShown())
         + QString::number(shell.view->gridButtonShown());
     QCOMPARE(actual, shown);
+    // The motion detector's screen shows none of the exposure aids (nor the phone camera's,
+    // which shows no live view); the choice is kept.
+    const bool aids = to != QLatin1String("MOTION_DETECTOR") && to != QLatin1String("PHONE_CAMERA");
+    QVERIFY(shell.view->liveView()->peakingOn());
+    QCOMPARE(shell.view->liveView()->exposureAidsAllowed(), aids);
+    QCOMPARE(shell.view->liveView()->liveViewDisplay()->exposureAids().peaking, aids);
+    QCOMPARE(shell.view->liveView()->exposureAidsSwitchShown(),
+             aids && to != QLatin1String("W_LIVEVIEW_CAPTURE"));
     if (to == QLatin1String("MOTION_DETECTOR")) {
         QCOMPARE(shell.view->liveView()->displayRotation(), 0);
         QCOMPARE(shell.view->rotateLiveViewButton()->currentRotationDirection(),

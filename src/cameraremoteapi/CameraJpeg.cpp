@@ -102,6 +102,18 @@ QImage CameraJpeg::decode(const QByteArray &jpeg, const Limits &limits, QSizeF a
     return LiveViewJpeg::decode(jpeg, area, cover, std::move(reuse), limits.maxPixels, cancelled);
 }
 
+QImage CameraJpeg::decode(const QByteArray &jpeg, const Limits &limits, QSizeF area, bool cover,
+                          QImage reuse, const std::atomic<bool> &cancelled,
+                          const LiveViewAids::Request &aids, LiveViewAids::Result *found)
+{
+    if (found)
+        *found = LiveViewAids::Result();
+    if (!check(jpeg, limits))
+        return {};
+    return LiveViewJpeg::decode(jpeg, area, cover, std::move(reuse), limits.maxPixels, cancelled,
+                                aids, found);
+}
+
 QImage CameraJpeg::decode(const QByteArray &jpeg, const Limits &limits)
 {
     const std::atomic<bool> never {false};

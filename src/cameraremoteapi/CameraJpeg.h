@@ -1,4 +1,6 @@
 #pragma once
+#include "LiveViewAids.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -41,6 +43,10 @@ std::optional<QSize> check(const QByteArray &jpeg, const Limits &limits);
 // Null when check() refuses it, it is corrupt, or `cancelled` is raised midway.
 QImage decode(const QByteArray &jpeg, const Limits &limits, QSizeF area, bool cover, QImage reuse,
               const std::atomic<bool> &cancelled);
+// The same, with the live view's exposure aids run on the picture (see LiveViewJpeg).
+QImage decode(const QByteArray &jpeg, const Limits &limits, QSizeF area, bool cover, QImage reuse,
+              const std::atomic<bool> &cancelled, const LiveViewAids::Request &aids,
+              LiveViewAids::Result *found);
 // Full size, never cancelled.
 QImage decode(const QByteArray &jpeg, const Limits &limits);
 

@@ -94,6 +94,21 @@ QImage LiveViewDisplay::decodeJpeg(const QByteArray &jpeg, QSizeF area, bool cov
                               cancelled);
 }
 
+QImage LiveViewDisplay::decodeJpeg(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse,
+                                   const std::atomic<bool> &cancelled,
+                                   const LiveViewAids::Request &aids, LiveViewAids::Result *found)
+{
+    return CameraJpeg::decode(jpeg, CameraJpeg::LIVE_VIEW, area, cover, std::move(reuse),
+                              cancelled, aids, found);
+}
+
+void LiveViewDisplay::setExposureAids(bool histogram, bool clipping, bool peaking)
+{
+    m_aids.histogram = histogram;
+    m_aids.clipping = clipping;
+    m_aids.peaking = peaking;
+}
+
 void LiveViewDisplay::cancelDecodes()
 {
     m_waitingDecode.reset();
@@ -377,6 +392,7 @@ void LiveViewDisplay::resourceLayer(int index, const QByteArray &bytes)
     // holds it.
     QImage reuse = std::exchange(m_recycled[0], std::move(m_recycled[1]));
     m_recycled[1] = std::exchange(layer.picture, QImage());
+    layer.aids = LiveViewAids::Result();
     // The layer's own buffer is reused unless a decode still reads the old bytes.
     if (!layer.source.isDetached())
         layer.source = QByteArray();
@@ -384,12 +400,16 @@ void LiveViewDisplay::resourceLayer(int index, const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     std::memcpy(layer.source.data(), bytes.constData(), bytes.size());
+    LiveViewAids::Request aids = m_aids;
+    aids.stripe = LiveViewAids::STRIPE_WIDTH * m_devicePixelRatio;
+    aids.quarterTurn = m_rotation == 90 || m_rotation == -90;
     DecodeJob job {index,
                    generation,
                    layer.source,
                    m_size * m_devicePixelRatio,
                    m_scaleMode == ScaleMode::Zoom,
-                   std::move(reuse)};
+                   std::move(reuse),
+                   aids};
     if (m_runningDecode) {
         m_waitingDecode = std::move(job); // an older waiting picture is stale now
         QMutexLocker lock(&m_decodedLock);
@@ -416,14 +436,15 @@ void LiveViewDisplay::startDecode(DecodeJob job)
     }
     m_decoder.start([this, job = std::move(job), cancelled, decode = m_decode]() mutable {
         QImage picture;
+        LiveViewAids::Result aids;
         if (!cancelled->load() && m_layerGeneration[job.index].load() == job.generation) {
-            picture = decode
-                ? decode(job.jpeg, *cancelled)
-                : decodeJpeg(job.jpeg, job.area, job.cover, std::move(job.reuse), *cancelled);
+            picture = decode ? decode(job.jpeg, *cancelled)
+                             : decodeJpeg(job.jpeg, job.area, job.cover, std::move(job.reuse),
+                                          *cancelled, job.aids, &aids);
         }
         // Always answers, so that the next waiting picture can start.
         QMutexLocker lock(&m_decodedLock);
-        m_decoded = Decoded {job.index, job.generation, std::move(picture)};
+        m_decoded = Decoded {job.index, job.generation, std::move(picture), aids};
         if (std::exchange(m_decodedWanted, false))
             QMetaObject::invokeMethod(this, &LiveViewDisplay::collectDecoded, Qt::QueuedConnection);
     });
@@ -437,10 +458,11 @@ void LiveViewDisplay::collectDecoded()
         done = std::exchange(m_decoded, std::nullopt);
     }
     if (done)
-        onDecoded(done->index, done->generation, done->picture);
+        onDecoded(done->index, done->generation, done->picture, done->aids);
 }
 
-void LiveViewDisplay::onDecoded(int index, quint64 generation, const QImage &picture)
+void LiveViewDisplay::onDecoded(int index, quint64 generation, const QImage &picture,
+                                const LiveViewAids::Result &aids)
 {
     m_runningDecode.reset();
     if (m_waitingDecode) {
@@ -451,6 +473,7 @@ void LiveViewDisplay::onDecoded(int index, quint64 generation, const QImage &pic
     if (m_forceStopped || m_layerGeneration[index].load() != generation || picture.isNull())
         return;
     m_layers[index].picture = picture;
+    m_layers[index].aids = aids;
     if (visibleLayer() == index) {
         updateGrid();
         Q_EMIT displayChanged();

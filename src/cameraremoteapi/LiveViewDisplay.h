@@ -1,4 +1,5 @@
 #pragma once
+#include "LiveViewAids.h"
 #include "cameraremoteapi/LinkClock.h"
 
 #include <QByteArray>
@@ -78,6 +79,10 @@ public:
     // when that fits and is not shared. What the display runs unless given a decoder.
     static QImage decodeJpeg(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse,
                              const std::atomic<bool> &cancelled);
+    // The same, with the exposure aids `aids` asks for.
+    static QImage decodeJpeg(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse,
+                             const std::atomic<bool> &cancelled, const LiveViewAids::Request &aids,
+                             LiveViewAids::Result *found);
 
     enum LoadedStep {
         LOADED_NOTHING = 0,
@@ -91,6 +96,7 @@ public:
     {
         QByteArray source; // the JPEG bytes it was last given; empty: no picture
         QImage picture; // null until decoded
+        LiveViewAids::Result aids; // what the exposure aids found in the picture
     };
     // Framing grid lines in the display's own layout units.
     struct Grid
@@ -134,6 +140,10 @@ public:
     // through); -1 when the display is blank.
     int visibleLayer() const;
     const Grid &grid() const { return m_grid; }
+    // The exposure aids run on every picture decoded from the next tick on (`stripe` and
+    // `quarterTurn` are the display's own); all off by default, and then they cost nothing.
+    void setExposureAids(bool histogram, bool clipping, bool peaking);
+    const LiveViewAids::Request &exposureAids() const { return m_aids; }
     // Replaces decodeJpeg (tests, measuring tools).
     void setDecoder(Decoder decoder) { m_decode = std::move(decoder); }
 
@@ -157,7 +167,8 @@ private:
     void onStreamFinished(const QString &message);
     bool takeStep(QIODevice *stream);
     void onJpegRefresh();
-    void onDecoded(int index, quint64 generation, const QImage &picture);
+    void onDecoded(int index, quint64 generation, const QImage &picture,
+                   const LiveViewAids::Result &aids);
     void collectDecoded();
     void resourceLayer(int index, const QByteArray &bytes);
     struct DecodeJob
@@ -168,6 +179,7 @@ private:
         QSizeF area; // device pixels the picture is drawn into; empty: full size
         bool cover;
         QImage reuse;
+        LiveViewAids::Request aids;
     };
     void startDecode(DecodeJob job);
     void cancelDecodes();
@@ -220,6 +232,7 @@ private:
         int index;
         quint64 generation;
         QImage picture;
+        LiveViewAids::Result aids;
     };
     QMutex m_decodedLock;
     std::optional<Decoded> m_decoded; // guarded by m_decodedLock
@@ -231,5 +244,6 @@ private:
     int m_rotation = 0;
     qreal m_devicePixelRatio = 1.0;
     QRectF m_gridBounds {-1, -1, -1, -1};
+    LiveViewAids::Request m_aids;
     Grid m_grid;
 };

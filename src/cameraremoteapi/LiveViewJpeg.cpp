@@ -1,4 +1,6 @@
 #include "LiveViewJpeg.h"
+#include "LiveViewAids.h"
+#include "LiveViewSampler.h"
 
 #include <algorithm>
 #include <array>
@@ -42,17 +44,26 @@ struct Sink
     // Made in the caller's frame: the error exit jumps over the decoder's.
     std::optional<class RowScaler> *scaler;
     std::vector<uint> *rows;
+    // Where the drawn picture's luminance goes for the aids; null when they are off.
+    uchar *luma = nullptr;
+    bool lumaWritten = false; // by the planar pass; otherwise taken from the picture
+    const LiveViewAids::Request *aids = nullptr;
+    int stripe = 1; // the zebra's stripe width in picture pixels
+    int level = 0; // the instructions this picture is decoded with
 };
 
 std::atomic<int> simdLimit {3};
 
-// 0: plain C++, 1: SSE2, 2: SSSE3 as well, 3: AVX2 as well.
+// 0: plain C++, 1: SSE2, 2: SSSE3 as well (on ARM: NEON), 3: AVX2 as well.
 int simdLevel()
 {
 #ifdef __SSE2__
     static const int widest
         = __builtin_cpu_supports("avx2") ? 3 : (__builtin_cpu_supports("ssse3") ? 2 : 1);
     return std::min(simdLimit.load(std::memory_order_relaxed), widest);
+#elif defined(SORVANE_NEON)
+    // Every 64-bit ARM processor has NEON: its table lookup stands for the shuffle.
+    return std::min(simdLimit.load(std::memory_order_relaxed), 2);
 #else
     return 0;
 #endif
@@ -72,73 +83,8 @@ bool allocate(Sink &sink, QSize size)
     return !sink.picture->isNull();
 }
 
-// Where each of `to` output samples takes its value from `from` source samples, centre
-// on centre: between source sample `first` and the next, `weight` (of 256) towards it.
-void taps(int from, int to, std::vector<int> &first, std::vector<uint> &weight)
-{
-    first.resize(size_t(to));
-    weight.resize(size_t(to));
-    const double step = double(from) / to;
-    for (int i = 0; i < to; ++i) {
-        const double at = std::clamp((i + 0.5) * step - 0.5, 0.0, double(from - 1));
-        const int f = std::min(int(at), std::max(0, from - 2));
-        first[size_t(i)] = f;
-        weight[size_t(i)] = from > 1 ? uint(std::lround((at - f) * 256)) : 0;
-    }
-}
-
-// `a` and `b` mixed byte by byte, `w` of 256 being all `b`.
-void mixRows(const uchar *a, const uchar *b, uint w, uchar *out, size_t bytes)
-{
-    size_t i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wa = _mm_set1_epi16(short(256 - w));
-    const __m128i wb = _mm_set1_epi16(short(w));
-    for (; i + 16 <= bytes; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
-        const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-        const __m128i low
-            = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), wa),
-                                           _mm_mullo_epi16(_mm_unpacklo_epi8(z, zero), wb)),
-                             8);
-        const __m128i high
-            = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), wa),
-                                           _mm_mullo_epi16(_mm_unpackhi_epi8(z, zero), wb)),
-                             8);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
-    }
-#endif
-    for (; i < bytes; ++i)
-        out[i] = uchar((a[i] * (256 - w) + b[i] * w) >> 8);
-}
-
-#ifdef __SSE2__
-// mixRows, 32 bytes at a time.
-__attribute__((target("avx2"))) void mixRowsWide(const uchar *a, const uchar *b, uint w, uchar *out,
-                                                 size_t bytes)
-{
-    size_t i = 0;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i wa = _mm256_set1_epi16(short(256 - w));
-    const __m256i wb = _mm256_set1_epi16(short(w));
-    for (; i + 32 <= bytes; i += 32) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i));
-        const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + i));
-        const __m256i low = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(x, zero), wa),
-                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(z, zero), wb)),
-            8);
-        const __m256i high = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(x, zero), wa),
-                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(z, zero), wb)),
-            8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), _mm256_packus_epi16(low, high));
-    }
-    for (; i < bytes; ++i)
-        out[i] = uchar((a[i] * (256 - w) + b[i] * w) >> 8);
-}
-#endif
+// The planar sampler and the row mixing it shares with RowScaler live in LiveViewSampler.h.
+using namespace LiveViewSampler;
 
 // Each output pixel samples the source at its own centre, bilinear: the filter the
 // renderer would use to draw the picture at this size, run once per picture instead.
@@ -237,333 +183,6 @@ private:
     std::vector<uint> m_mixed;
 };
 
-// One of the decoder's planes (Y, Cb or Cr), as it leaves them: not upsampled, not
-// converted. At least 16 readable bytes follow the last row.
-struct Plane
-{
-    const uchar *data;
-    size_t stride;
-    int width;
-    int height;
-};
-
-// Fixed point shared by every path, so that they give the same bytes: products of
-// 16-bit samples keep their high half, as the SIMD multiply does.
-inline int highHalf(int a, int b)
-{
-    // Rounded down, as the multiply's high half is, also for negative products (C++17
-    // leaves shifting those to the compiler).
-    const int p = a * b;
-    return p >= 0 ? p >> 16 : -((-p + 65535) >> 16);
-}
-
-// JFIF's YCbCr to RGB, weights in units of 1/16384; the offsets come out doubled and
-// are rounded on the way down.
-constexpr int CR_TO_R = 22970; // 1.40200
-constexpr int CB_TO_G = 5638; // 0.34414
-constexpr int CR_TO_G = 11700; // 0.71414
-constexpr int CB_TO_B = 29032; // 1.77200
-
-inline uint clampByte(int v)
-{
-    return uint(std::clamp(v, 0, 255));
-}
-
-inline uint rgbOf(int y, int cb, int cr)
-{
-    cb = (cb - 128) * 8;
-    cr = (cr - 128) * 8;
-    const int r = y + ((highHalf(cr, CR_TO_R) + 1) >> 1);
-    const int g = y - ((highHalf(cb, CB_TO_G) + highHalf(cr, CR_TO_G) + 1) >> 1);
-    const int b = y + ((highHalf(cb, CB_TO_B) + 1) >> 1);
-    return 0xff000000u | clampByte(r) << 16 | clampByte(g) << 8 | clampByte(b);
-}
-
-#ifdef __SSE2__
-// Eight samples, each from a pair of neighbours given as (first | next << 8).
-inline __m128i lerp8(__m128i pairs, const quint16 *towardsFirst, const quint16 *towardsNext)
-{
-    const __m128i first = _mm_and_si128(pairs, _mm_set1_epi16(0xff));
-    const __m128i next = _mm_srli_epi16(pairs, 8);
-    const __m128i wa = _mm_loadu_si128(reinterpret_cast<const __m128i *>(towardsFirst));
-    const __m128i wb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(towardsNext));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(first, wa), _mm_mullo_epi16(next, wb)), 8);
-}
-
-inline quint16 pairAt(const uchar *row, int at)
-{
-    return quint16(row[at] | row[at + 1] << 8);
-}
-
-inline __m128i gather8(const uchar *row, const int *first)
-{
-    return _mm_setr_epi16(short(pairAt(row, first[0])), short(pairAt(row, first[1])),
-                          short(pairAt(row, first[2])), short(pairAt(row, first[3])),
-                          short(pairAt(row, first[4])), short(pairAt(row, first[5])),
-                          short(pairAt(row, first[6])), short(pairAt(row, first[7])));
-}
-
-// Eight pixels from their Y, Cb and Cr (16-bit lanes), written as 32-bit RGB.
-inline void store8(__m128i y, __m128i cb, __m128i cr, uint *out)
-{
-    const __m128i half = _mm_set1_epi16(128);
-    const __m128i one = _mm_set1_epi16(1);
-    cb = _mm_slli_epi16(_mm_sub_epi16(cb, half), 3);
-    cr = _mm_slli_epi16(_mm_sub_epi16(cr, half), 3);
-    const auto rounded = [&one](__m128i doubled) {
-        return _mm_srai_epi16(_mm_add_epi16(doubled, one), 1);
-    };
-    const __m128i r = _mm_add_epi16(y, rounded(_mm_mulhi_epi16(cr, _mm_set1_epi16(CR_TO_R))));
-    const __m128i g
-        = _mm_sub_epi16(y,
-                        rounded(_mm_add_epi16(_mm_mulhi_epi16(cb, _mm_set1_epi16(CB_TO_G)),
-                                              _mm_mulhi_epi16(cr, _mm_set1_epi16(CR_TO_G)))));
-    const __m128i b = _mm_add_epi16(y, rounded(_mm_mulhi_epi16(cb, _mm_set1_epi16(CB_TO_B))));
-    const __m128i r8 = _mm_packus_epi16(r, r);
-    const __m128i g8 = _mm_packus_epi16(g, g);
-    const __m128i b8 = _mm_packus_epi16(b, b);
-    const __m128i bg = _mm_unpacklo_epi8(b8, g8);
-    const __m128i ra = _mm_unpacklo_epi8(r8, _mm_set1_epi8(char(0xff)));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi16(bg, ra));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4), _mm_unpackhi_epi16(bg, ra));
-}
-// Sixteen samples from their pairs, as lerp8.
-__attribute__((target("avx2"))) inline __m256i lerp16(__m256i pairs, const quint16 *towardsFirst,
-                                                      const quint16 *towardsNext)
-{
-    const __m256i first = _mm256_and_si256(pairs, _mm256_set1_epi16(0xff));
-    const __m256i next = _mm256_srli_epi16(pairs, 8);
-    const __m256i wa = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(towardsFirst));
-    const __m256i wb = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(towardsNext));
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(first, wa), _mm256_mullo_epi16(next, wb)), 8);
-}
-
-__attribute__((target("avx2"))) inline __m256i rounded16(__m256i doubled)
-{
-    return _mm256_srai_epi16(_mm256_add_epi16(doubled, _mm256_set1_epi16(1)), 1);
-}
-
-// Sixteen pixels, as store8.
-__attribute__((target("avx2"))) inline void store16(__m256i y, __m256i cb, __m256i cr, uint *out)
-{
-    const __m256i half = _mm256_set1_epi16(128);
-    cb = _mm256_slli_epi16(_mm256_sub_epi16(cb, half), 3);
-    cr = _mm256_slli_epi16(_mm256_sub_epi16(cr, half), 3);
-    const __m256i r
-        = _mm256_add_epi16(y, rounded16(_mm256_mulhi_epi16(cr, _mm256_set1_epi16(CR_TO_R))));
-    const __m256i g = _mm256_sub_epi16(
-        y,
-        rounded16(_mm256_add_epi16(_mm256_mulhi_epi16(cb, _mm256_set1_epi16(CB_TO_G)),
-                                   _mm256_mulhi_epi16(cr, _mm256_set1_epi16(CR_TO_G)))));
-    const __m256i b
-        = _mm256_add_epi16(y, rounded16(_mm256_mulhi_epi16(cb, _mm256_set1_epi16(CB_TO_B))));
-    // Within each 128-bit half, as store8 does; the halves are put in order at the end.
-    const __m256i bg = _mm256_unpacklo_epi8(_mm256_packus_epi16(b, b), _mm256_packus_epi16(g, g));
-    const __m256i ra
-        = _mm256_unpacklo_epi8(_mm256_packus_epi16(r, r), _mm256_set1_epi8(char(0xff)));
-    const __m256i low = _mm256_unpacklo_epi16(bg, ra);
-    const __m256i high = _mm256_unpackhi_epi16(bg, ra);
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out),
-                        _mm256_permute2x128_si256(low, high, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8),
-                        _mm256_permute2x128_si256(low, high, 0x31));
-}
-#endif
-
-// Samples the three planes straight at the drawn size (bilinear, centre on centre, the
-// chroma planes at their own resolution) and converts there: the decoder neither
-// upsamples nor converts the full-size picture first.
-class PlanarScaler
-{
-public:
-    PlanarScaler(const std::array<Plane, 3> &planes, QSize to)
-        : m_planes(planes)
-        , m_to(to)
-    {
-        for (size_t c = 0; c < 3; ++c) {
-            Axis &a = m_across[c];
-            std::vector<uint> weight;
-            taps(planes[c].width, to.width(), a.first, weight);
-            a.towardsFirst.resize(weight.size());
-            a.towardsNext.resize(weight.size());
-            for (size_t x = 0; x < weight.size(); ++x) {
-                a.towardsFirst[x] = quint16(256 - weight[x]);
-                a.towardsNext[x] = quint16(weight[x]);
-            }
-            taps(planes[c].height, to.height(), m_downFirst[c], m_downWeight[c]);
-            m_mixed[c].resize(size_t(planes[c].width) + 16);
-#ifdef __SSE2__
-            // Eight neighbouring output samples mostly lie within 16 source bytes: one
-            // shuffle gathers their pairs.
-            const int groups = to.width() / 8;
-            a.shuffle.resize(size_t(groups) * 16);
-            a.base.resize(size_t(groups));
-            for (int g = 0; g < groups; ++g) {
-                const int base = a.first[size_t(g) * 8];
-                const bool fits = a.first[size_t(g) * 8 + 7] + 1 - base <= 15;
-                a.base[size_t(g)] = fits ? base : -1;
-                for (int i = 0; fits && i < 8; ++i) {
-                    const int at = a.first[size_t(g) * 8 + size_t(i)] - base;
-                    a.shuffle[size_t(g) * 16 + size_t(i) * 2] = uchar(at);
-                    a.shuffle[size_t(g) * 16 + size_t(i) * 2 + 1] = uchar(at + 1);
-                }
-            }
-#endif
-        }
-    }
-
-    // Same sizes as the last picture: the taps are kept, only the data moves.
-    bool fits(const std::array<Plane, 3> &planes, QSize to) const
-    {
-        for (size_t c = 0; c < 3; ++c) {
-            if (planes[c].width != m_planes[c].width || planes[c].height != m_planes[c].height
-                || planes[c].stride != m_planes[c].stride)
-                return false;
-        }
-        return to == m_to;
-    }
-    void moveTo(const std::array<Plane, 3> &planes)
-    {
-        m_planes = planes;
-    }
-
-    // `level`: 2 or 3 (see simdLevel).
-    void row(int y, uint *out, int level)
-    {
-#ifdef __SSE2__
-        if (level >= 3)
-            return rowWide(y, out);
-#endif
-        std::array<const uchar *, 3> rows;
-        for (size_t c = 0; c < 3; ++c)
-            rows[c] = sourceRow(c, y, mixRows);
-        int x = 0;
-#ifdef __SSE2__
-        x = acrossShuffled(rows, out, 0);
-#else
-        Q_UNUSED(level);
-#endif
-        for (; x < m_to.width(); ++x)
-            out[x] = rgbOf(sample(rows, 0, x), sample(rows, 1, x), sample(rows, 2, x));
-    }
-
-private:
-    struct Axis
-    {
-        std::vector<int> first;
-        std::vector<quint16> towardsFirst;
-        std::vector<quint16> towardsNext;
-        std::vector<int> base;
-        std::vector<uchar> shuffle;
-    };
-
-    // Plane `c`'s row for output row `y`: one of its own, or two mixed by `mix`.
-    template<typename Mix> const uchar *sourceRow(size_t c, int y, Mix mix)
-    {
-        const Plane &p = m_planes[c];
-        const uchar *top = p.data + size_t(m_downFirst[c][size_t(y)]) * p.stride;
-        const uint w = m_downWeight[c][size_t(y)];
-        if (w == 0)
-            return top;
-        mix(top, top + p.stride, w, m_mixed[c].data(), size_t(p.width));
-        return m_mixed[c].data();
-    }
-
-    int sample(const std::array<const uchar *, 3> &rows, size_t c, int x) const
-    {
-        const Axis &a = m_across[c];
-        const int f = a.first[size_t(x)];
-        return (rows[c][f] * a.towardsFirst[size_t(x)] + rows[c][f + 1] * a.towardsNext[size_t(x)])
-            >> 8;
-    }
-
-#ifdef __SSE2__
-    // One channel's pointers, taken out of the vectors so that the stores in between do
-    // not make the compiler load them again.
-    struct Lane
-    {
-        const uchar *row;
-        const int *first;
-        const int *base; // per eight samples: where their 16 source bytes begin, or -1
-        const uchar *shuffle;
-        const quint16 *towardsFirst;
-        const quint16 *towardsNext;
-    };
-
-    Lane lane(const std::array<const uchar *, 3> &rows, size_t c) const
-    {
-        const Axis &a = m_across[c];
-        return Lane {rows[c],          a.first.data(),        a.base.data(),
-                     a.shuffle.data(), a.towardsFirst.data(), a.towardsNext.data()};
-    }
-
-    static __m128i gathered(const Lane &l, int x)
-    {
-        return lerp8(gather8(l.row, l.first + x), l.towardsFirst + x, l.towardsNext + x);
-    }
-
-    __attribute__((target("ssse3"))) static __m128i shuffled(const Lane &l, int x)
-    {
-        const int base = l.base[x / 8];
-        if (base < 0)
-            return gathered(l, x);
-        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i *>(l.row + base));
-        const __m128i pick = _mm_loadu_si128(reinterpret_cast<const __m128i *>(l.shuffle + x * 2));
-        return lerp8(_mm_shuffle_epi8(source, pick), l.towardsFirst + x, l.towardsNext + x);
-    }
-
-    __attribute__((target("ssse3"))) int acrossShuffled(const std::array<const uchar *, 3> &rows,
-                                                        uint *out, int x) const
-    {
-        const Lane y = lane(rows, 0), cb = lane(rows, 1), cr = lane(rows, 2);
-        const int width = m_to.width();
-        for (; x + 8 <= width; x += 8)
-            store8(shuffled(y, x), shuffled(cb, x), shuffled(cr, x), out + x);
-        return x;
-    }
-
-    // Two groups of eight at once, each shuffled within its own half.
-    __attribute__((target("avx2"))) static __m256i widened(const Lane &l, int x)
-    {
-        const int base = l.base[x / 8];
-        const int next = l.base[x / 8 + 1];
-        if (base < 0 || next < 0)
-            return _mm256_set_m128i(shuffled(l, x + 8), shuffled(l, x));
-        const __m256i source = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(l.row + base))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i *>(l.row + next)), 1);
-        const __m256i pick
-            = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(l.shuffle + x * 2));
-        return lerp16(_mm256_shuffle_epi8(source, pick), l.towardsFirst + x, l.towardsNext + x);
-    }
-
-    // The whole row in AVX2 code, its plain tail included: going back and forth between
-    // AVX2 and SSE code costs more than the wider registers save.
-    __attribute__((target("avx2"))) void rowWide(int y, uint *out)
-    {
-        std::array<const uchar *, 3> rows;
-        for (size_t c = 0; c < 3; ++c)
-            rows[c] = sourceRow(c, y, mixRowsWide);
-        const Lane ly = lane(rows, 0), lcb = lane(rows, 1), lcr = lane(rows, 2);
-        const int width = m_to.width();
-        int x = 0;
-        for (; x + 16 <= width; x += 16)
-            store16(widened(ly, x), widened(lcb, x), widened(lcr, x), out + x);
-        for (; x < width; ++x)
-            out[x] = rgbOf(sample(rows, 0, x), sample(rows, 1, x), sample(rows, 2, x));
-    }
-#endif
-
-    std::array<Plane, 3> m_planes;
-    QSize m_to;
-    std::array<Axis, 3> m_across;
-    std::array<std::vector<int>, 3> m_downFirst;
-    std::array<std::vector<uint>, 3> m_downWeight;
-    std::array<std::vector<uchar>, 3> m_mixed;
-};
-
 // The most rows one component gives per call for the pictures taken planar.
 constexpr int MAX_PLANE_ROWS_PER_CALL = 32;
 
@@ -599,6 +218,64 @@ std::optional<PlanarScaler> &planarScaler()
 {
     thread_local std::optional<PlanarScaler> scaler;
     return scaler;
+}
+
+// The drawn picture's luminance (0) and marks (1) for the aids, kept per worker.
+std::vector<uchar> &aidBuffer(int which)
+{
+    thread_local std::array<std::vector<uchar>, 2> buffers;
+    return buffers[size_t(which)];
+}
+
+// `buffer` at `size` bytes (and 32 more, the SIMD passes' overrun); one huge picture
+// does not keep its buffer for good.
+void keepBounded(std::vector<uchar> &buffer, size_t size)
+{
+    if (buffer.capacity() > 4 * size && buffer.capacity() > (size_t(16) << 20))
+        std::vector<uchar>().swap(buffer);
+    buffer.resize(size + 32);
+}
+
+// `devicePixels` in pixels of a picture decoded at `decoded` and drawn at `drawn` into
+// `area`: the same where the picture comes at the size it is shown, fewer where the
+// renderer enlarges it (a picture is never decoded larger than it is).
+int stripeOf(qreal devicePixels, QSize decoded, QSize drawn, QSizeF area, bool cover)
+{
+    qreal shown = drawn.width();
+    if (!area.isEmpty() && !decoded.isEmpty()) {
+        const qreal sx = area.width() / decoded.width();
+        const qreal sy = area.height() / decoded.height();
+        shown = decoded.width() * (cover ? std::max(sx, sy) : std::min(sx, sy));
+    }
+    const qreal perDevicePixel = shown > 0 ? drawn.width() / shown : 1;
+    return std::max(1, int(std::lround(devicePixels * std::min<qreal>(1, perDevicePixel))));
+}
+
+// Runs the aids `request` asks for on `picture` and its luminance.
+void runAids(QImage &picture, const uchar *luma, const LiveViewAids::Request &request, int stripe,
+             int level, LiveViewAids::Result &found)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    found = LiveViewAids::Result();
+    found.pixels = quint32(w) * quint32(h);
+    if (request.histogram) {
+        // Every other row: the plate draws 72 px of 128 columns, and half the samples
+        // show the same, for half the cost.
+        LiveViewAids::histogram(luma, size_t(w) * LiveViewAids::HISTOGRAM_ROW_STEP, w,
+                                (h + LiveViewAids::HISTOGRAM_ROW_STEP - 1)
+                                    / LiveViewAids::HISTOGRAM_ROW_STEP,
+                                found.bins.data());
+        found.histogram = true;
+    }
+    if (request.marks()) {
+        std::vector<uchar> &mask = aidBuffer(1);
+        keepBounded(mask, size_t(w) * size_t(h));
+        found.counts = LiveViewAids::marks(luma, size_t(w), w, h, request.clipping,
+                                           request.peaking, mask.data(), size_t(w), level);
+        LiveViewAids::paint(picture, mask.data(), size_t(w), stripe, request.quarterTurn);
+    }
+    found.valid = true;
 }
 
 // Reads the whole picture as planes, then writes the drawn picture. Plain data only in
@@ -645,16 +322,19 @@ bool decodePlanar(jpeg_decompress_struct &info, Sink &sink, QSize drawn, int lev
             return false;
     }
     std::optional<PlanarScaler> &kept = planarScaler();
-    if (kept && kept->fits(planes, drawn))
+    const Size to {drawn.width(), drawn.height()};
+    if (kept && kept->fits(planes, to))
         kept->moveTo(planes);
     else
-        kept.emplace(planes, drawn);
+        kept.emplace(planes, to);
     PlanarScaler &scaler = *kept;
     for (int y = 0; y < drawn.height(); ++y) {
         if ((y & 15) == 0 && sink.cancelled->load())
             return false;
-        scaler.row(y, reinterpret_cast<uint *>(sink.picture->scanLine(y)), level);
+        scaler.row(y, reinterpret_cast<uint *>(sink.picture->scanLine(y)), level,
+                   sink.luma ? sink.luma + size_t(y) * size_t(drawn.width()) : nullptr);
     }
+    sink.lumaWritten = sink.luma != nullptr;
     return true;
 }
 
@@ -697,12 +377,19 @@ bool decodeInto(const uchar *data, unsigned long size, Sink &sink)
     // That needs a shuffle to gather the samples; without one (plain C++ costs more than
     // the decoder's own SIMD conversion and a bilinear pass) the decoder converts.
     const int level = simdLevel();
+    sink.level = level;
     const bool planar = drawn != decoded && planarFits(info) && level >= 2;
     info.raw_data_out = planar ? TRUE : FALSE;
     jpeg_start_decompress(&info);
     if (!allocate(sink, drawn)) {
         jpeg_destroy_decompress(&info);
         return false;
+    }
+    if (sink.aids && sink.aids->any()) {
+        std::vector<uchar> &luma = aidBuffer(0);
+        keepBounded(luma, size_t(drawn.width()) * size_t(drawn.height()));
+        sink.luma = luma.data();
+        sink.stripe = stripeOf(sink.aids->stripe, decoded, drawn, sink.area, sink.cover);
     }
     if (planar) {
         if (!decodePlanar(info, sink, drawn, level)) {
@@ -805,16 +492,37 @@ int LiveViewJpeg::scaleEighths(QSize full, QSizeF area, bool cover)
 QImage LiveViewJpeg::decode(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse,
                             qint64 maxPixels, const std::atomic<bool> &cancelled)
 {
+    return decode(jpeg, area, cover, std::move(reuse), maxPixels, cancelled, {}, nullptr);
+}
+
+QImage LiveViewJpeg::decode(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse,
+                            qint64 maxPixels, const std::atomic<bool> &cancelled,
+                            const LiveViewAids::Request &aids, LiveViewAids::Result *found)
+{
+    if (found)
+        *found = LiveViewAids::Result();
     if (jpeg.isEmpty())
         return {};
     QImage picture;
     std::optional<RowScaler> scaler;
     std::vector<uint> rows;
     Sink sink {&picture, &reuse, maxPixels, area, cover, &cancelled, &scaler, &rows};
+    if (found)
+        sink.aids = &aids;
     if (!decodeInto(reinterpret_cast<const uchar *>(jpeg.constData()),
                     static_cast<unsigned long>(jpeg.size()), sink)
         || cancelled.load())
         return {};
+    if (sink.luma) {
+        if (!sink.lumaWritten) {
+            for (int y = 0; y < picture.height(); ++y) {
+                LiveViewAids::lumaOfRgb(reinterpret_cast<const uint *>(picture.constScanLine(y)),
+                                        picture.width(),
+                                        sink.luma + size_t(y) * size_t(picture.width()));
+            }
+        }
+        runAids(picture, sink.luma, aids, sink.stripe, sink.level, *found);
+    }
     return picture;
 }
 

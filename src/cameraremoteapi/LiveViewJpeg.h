@@ -4,6 +4,11 @@
 #include <QSize>
 #include <atomic>
 
+namespace LiveViewAids {
+struct Request;
+struct Result;
+} // namespace LiveViewAids
+
 // Decodes a live view JPEG with libjpeg-turbo straight into a 32-bit RGB picture. Given
 // the `area` (device pixels) the picture is drawn into, fitted inside it or, with
 // `cover`, covering it, the picture comes out at the size it is drawn (`drawnSize`): the
@@ -18,6 +23,11 @@
 namespace LiveViewJpeg {
 QImage decode(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse, qint64 maxPixels,
               const std::atomic<bool> &cancelled);
+// The same, with the exposure aids `aids` asks for run on the picture (drawn into it) and
+// what they found in `found` (not valid when the picture is null or the aids are off).
+QImage decode(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse, qint64 maxPixels,
+              const std::atomic<bool> &cancelled, const LiveViewAids::Request &aids,
+              LiveViewAids::Result *found);
 // The eighths (1, 2, 4 or 8) the decoder uses for a picture of `full` drawn into `area`; 8 (full
 // size) when the area is empty or larger.
 int scaleEighths(QSize full, QSizeF area, bool cover);
@@ -27,7 +37,8 @@ QSize drawnSize(QSize full, QSizeF area, bool cover);
 // `source` (32-bit RGB) at `size`, bilinear, into `reuse` when it may be written over.
 QImage scaled(const QImage &source, QSize size, QImage reuse = QImage());
 // The widest instructions the decoder's own passes may use (0 plain C++, 1 SSE2, 2 SSSE3,
-// 3 AVX2; it never goes beyond what the processor has). From SSSE3 on, YCbCr pictures
+// 3 AVX2; on 64-bit ARM 2 is NEON; it never goes beyond what the processor has). From
+// SSSE3 (or NEON) on, YCbCr pictures
 // drawn smaller are sampled from the decoder's planes, with the same bytes at 2 and 3;
 // below it the decoder converts them. For tests and measurements.
 void limitSimd(int level);

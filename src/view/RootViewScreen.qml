@@ -136,6 +136,18 @@ Item {
         onClicked: root.rootView.onGridButtonClicked()
     }
 
+    Loader {
+        anchors.fill: parent
+        active: root.rootView.liveView !== null
+        visible: root.rootView.liveViewShown && !root.underPicture
+        sourceComponent: Component {
+            ExposureAidsScreen {
+                liveView: root.rootView.liveView
+                controlShown: root.rootView.modeButtonShown
+            }
+        }
+    }
+
     // Portrait: first in the shutter row, level with the shutter. Landscape: at the foot
     // of the left column; in a large window beside the shutter column, where the thumb is.
     Loader {

@@ -26,6 +26,8 @@ struct StateParts
     bool gridButton = false;
     bool gridButtonHidden = false;
     bool modeButton = false;
+    bool exposureAids = false; // the live view's histogram, clipping and peaking
+    bool exposureAidsSwitch = false; // and their switch
 };
 
 StateParts partsOf(const QString &state)
@@ -36,12 +38,14 @@ StateParts partsOf(const QString &state)
     p.modeButton = true;
     if (state == QLatin1String(ModeEvent::PHONE_CAMERA))
         return p;
-    p.liveView = p.rotateButton = p.gridButton = true;
+    p.liveView = p.rotateButton = p.gridButton = p.exposureAids = p.exposureAidsSwitch = true;
     if (state == QLatin1String(ModeEvent::MOTION_DETECTOR)) {
         p.rotateButtonHidden = p.gridButtonHidden = true;
+        p.exposureAids = p.exposureAidsSwitch = false; // it shows its own picture of the motion
     } else if (state == QLatin1String(ModeEvent::W_LIVEVIEW_CAPTURE)) {
         p.cameraSprite = true;
         p.gridButton = false;
+        p.exposureAidsSwitch = false; // nothing covers the halves, which are saved
     }
     return p;
 }
@@ -139,6 +143,10 @@ void RootView::onModeSelected(const QString &mode)
 void RootView::setState(const QString &state)
 {
     createPartsFor(state);
+    if (m_liveView) {
+        m_liveView->setExposureAidsAllowed(partsOf(state).exposureAids);
+        m_liveView->setExposureAidsSwitchShown(partsOf(state).exposureAidsSwitch);
+    }
     if (m_state != state) {
         qCDebug(lcView) << "RootView.state" << state;
         m_state = state;

@@ -124,6 +124,47 @@ void LiveView::hideGrid()
     m_liveViewDisplay.setGridON(false);
 }
 
+void LiveView::showOrHideHistogram()
+{
+    m_histogramOn = !m_histogramOn;
+    applyExposureAids();
+}
+
+void LiveView::showOrHideClipping()
+{
+    m_clippingOn = !m_clippingOn;
+    applyExposureAids();
+}
+
+void LiveView::showOrHidePeaking()
+{
+    m_peakingOn = !m_peakingOn;
+    applyExposureAids();
+}
+
+void LiveView::setExposureAidsAllowed(bool allowed)
+{
+    if (m_exposureAidsAllowed == allowed)
+        return;
+    m_exposureAidsAllowed = allowed;
+    applyExposureAids();
+}
+
+void LiveView::setExposureAidsSwitchShown(bool shown)
+{
+    if (m_exposureAidsSwitchShown == shown)
+        return;
+    m_exposureAidsSwitchShown = shown;
+    Q_EMIT exposureAidsChanged();
+}
+
+void LiveView::applyExposureAids()
+{
+    const bool on = m_exposureAidsAllowed;
+    m_liveViewDisplay.setExposureAids(on && m_histogramOn, on && m_clippingOn, on && m_peakingOn);
+    Q_EMIT exposureAidsChanged();
+}
+
 void LiveView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
