@@ -16,8 +16,9 @@ Item {
     // Where the showing mode's status zone ends (its labels, a series' status), so that
     // the banner comes beneath it.
     property real modeStatusBottom: 0
-    readonly property real leftColumnBottom: rotateButton.visible || gridButton.visible
-            ? gridButton.y + gridButton.height : 0
+    readonly property real leftColumnBottom: Math.max(
+            rotateButton.visible || gridButton.visible ? gridButton.y + gridButton.height : 0,
+            exposureAids.item && exposureAids.visible ? exposureAids.item.switchBottom : 0)
 
     onWidthChanged: rootView.resize(width, height)
     onHeightChanged: rootView.resize(width, height)
@@ -137,6 +138,7 @@ Item {
     }
 
     Loader {
+        id: exposureAids
         anchors.fill: parent
         active: root.rootView.liveView !== null
         visible: root.rootView.liveViewShown && !root.underPicture
@@ -144,6 +146,7 @@ Item {
             ExposureAidsScreen {
                 liveView: root.rootView.liveView
                 controlShown: root.rootView.modeButtonShown
+                columnSlot: Qt.point(gridButton.x, gridButton.y + Theme.target + Theme.space8)
             }
         }
     }

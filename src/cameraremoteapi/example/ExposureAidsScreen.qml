@@ -15,6 +15,10 @@ Item {
     property bool controlShown: true
     readonly property bool portrait: height >= width
     readonly property bool allowed: liveView !== null && liveView.exposureAidsAllowed
+    // Where the left column's next slot is (under the grid button), from the root view.
+    property point columnSlot: Qt.point(4 + (64 - Theme.button) / 2, 4 + 64 + 4 + 64 + 4)
+    // The foot of the switch, for what lies under the left column; 0 when hidden.
+    readonly property real switchBottom: aidsButton.visible ? aidsButton.y + aidsButton.height : 0
 
     T.Button {
         id: aidsButton
@@ -23,8 +27,8 @@ Item {
         // list too wide to start right of the column still passes it. In landscape a
         // mode's own button may take the slot under the grid (bracketing's does): one
         // further down, above the Mode button.
-        x: 4 + (64 - width) / 2
-        y: aids.portrait ? 4 + 64 + 4 + 64 + 4 : 4 + 64 + 4 + 64 + 8 + 48 + 8
+        x: aids.columnSlot.x
+        y: aids.portrait ? aids.columnSlot.y : aids.columnSlot.y + Theme.button + Theme.space8
         implicitWidth: Theme.button
         implicitHeight: Theme.button
         // A window whose short side is under 360 has no room for it: in portrait the
