@@ -34,6 +34,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QDir>
 #include <QtTest>
 #include <memory>
 
@@ -162,6 +163,8 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"control", object(makeButton())}};
     if (name == QLatin1String("PostviewScreen"))
         return {{"view", object(new PostviewView(owner))}};
+    if (name == QLatin1String("TimeLapsePlayerScreen"))
+        return {{"timeLapse", object(new TimeLapse(owner, QDir::tempPath() + "/sorvane-smoke"))}};
     if (name == QLatin1String("PickerSkin"))
         return {{"picker", object(new EVButton(app, owner))}};
     if (name == QLatin1String("MotionDetectorModeScreen"))
@@ -222,3 +225,4 @@ void TestQmlSmoke::everyFile()
 
 QTEST_MAIN(TestQmlSmoke)
 #include "tst_qmlsmoke.moc"
+#include "timelapse/TimeLapse.h"
