@@ -26,6 +26,7 @@
 #include "mode/SmartWatchMode.h"
 #include "mode/PhoneCameraMode.h"
 #include "mode/WLiveViewCaptureMode.h"
+#include "timelapse/TimeLapse.h"
 #include "view/RootView.h"
 
 #include <QDirIterator>
@@ -225,4 +226,3 @@ void TestQmlSmoke::everyFile()
 
 QTEST_MAIN(TestQmlSmoke)
 #include "tst_qmlsmoke.moc"
-#include "timelapse/TimeLapse.h"
