@@ -64,6 +64,13 @@ struct SimulatorConfig
         QStringLiteral("Incandescent"), QStringLiteral("Fluorescent: Warm White (-1)"),
         QStringLiteral("Flash"),        QStringLiteral("Color Temperature")};
     int pictureDurationMs = 400; // IDLE -> StillCapturing -> StillSaving -> IDLE
+    // What the camera reports of itself: pictures left on the card (one fewer at each
+    // picture), aperture, focus mode and battery level (one percent less every
+    // batteryDrainMs, down to 1). false: a camera that reports none of them.
+    bool reportsReadout = true;
+    int picturesLeft = 500;
+    int batteryPercent = 80;
+    int batteryDrainMs = 60000;
     // Methods this camera lacks: left out of its catalogue and answered as unknown.
     QStringList methodsLeftOut;
     // From the actTakePicture request to its answer (StillCapturing); saving then takes
