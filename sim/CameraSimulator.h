@@ -94,6 +94,16 @@ struct SimulatorConfig
     bool idMemberFirst = false;
 };
 
+// The exposure a postview's Exif block reports: the camera's texts ("4.0", "1/125",
+// "AUTO" for ISO is written as 100, as a camera writes the speed it chose).
+struct PostviewExposure
+{
+    QString fNumber = QStringLiteral("4.0");
+    QString shutterSpeed = QStringLiteral("1/125");
+    QString iso = QStringLiteral("AUTO");
+    int focalLengthMm = 35;
+};
+
 // What was received, in order of arrival; the witness of what went over the wire.
 struct LogEntry
 {
@@ -241,7 +251,9 @@ public:
     // The postview of picture `n`: its number drawn large, and under it the time it was
     // taken (HHMMSS, local time); the number is also in the JPEG's comment "camsim
     // picture=<n>".
-    static QByteArray makePostviewJpeg(int n, const QDateTime &takenAt, int quality);
+    // It carries an Exif block with `exposure` (as the camera was set) and `takenAt`.
+    static QByteArray makePostviewJpeg(int n, const QDateTime &takenAt, int quality,
+                                       const PostviewExposure &exposure = PostviewExposure());
     static std::optional<int> readPostviewNumber(const QByteArray &jpeg);
     // One whole stream packet (common header, payload header, JPEG, padding).
     static QByteArray makePacket(quint16 sequence, const QByteArray &jpeg, int paddingSize);
