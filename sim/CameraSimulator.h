@@ -64,6 +64,13 @@ struct SimulatorConfig
         QStringLiteral("Incandescent"), QStringLiteral("Fluorescent: Warm White (-1)"),
         QStringLiteral("Flash"),        QStringLiteral("Color Temperature")};
     int pictureDurationMs = 400; // IDLE -> StillCapturing -> StillSaving -> IDLE
+    // What the camera reports of itself: pictures left on the card (one fewer at each
+    // picture), aperture, focus mode and battery level (one percent less every
+    // batteryDrainMs, down to 1). false: a camera that reports none of them.
+    bool reportsReadout = true;
+    int picturesLeft = 500;
+    int batteryPercent = 80;
+    int batteryDrainMs = 60000;
     // Methods this camera lacks: left out of its catalogue and answered as unknown.
     QStringList methodsLeftOut;
     // From the actTakePicture request to its answer (StillCapturing); saving then takes
@@ -85,6 +92,16 @@ struct SimulatorConfig
     // Answers as {"id": 1, "result": ...} instead of {"result": ..., "id": 1}; clients must
     // not rely on member order, real cameras differ in it.
     bool idMemberFirst = false;
+};
+
+// The exposure a postview's Exif block reports: the camera's texts ("4.0", "1/125",
+// "AUTO" for ISO is written as 100, as a camera writes the speed it chose).
+struct PostviewExposure
+{
+    QString fNumber = QStringLiteral("4.0");
+    QString shutterSpeed = QStringLiteral("1/125");
+    QString iso = QStringLiteral("AUTO");
+    int focalLengthMm = 35;
 };
 
 // What was received, in order of arrival; the witness of what went over the wire.
@@ -234,7 +251,9 @@ public:
     // The postview of picture `n`: its number drawn large, and under it the time it was
     // taken (HHMMSS, local time); the number is also in the JPEG's comment "camsim
     // picture=<n>".
-    static QByteArray makePostviewJpeg(int n, const QDateTime &takenAt, int quality);
+    // It carries an Exif block with `exposure` (as the camera was set) and `takenAt`.
+    static QByteArray makePostviewJpeg(int n, const QDateTime &takenAt, int quality,
+                                       const PostviewExposure &exposure = PostviewExposure());
     static std::optional<int> readPostviewNumber(const QByteArray &jpeg);
     // One whole stream packet (common header, payload header, JPEG, padding).
     static QByteArray makePacket(quint16 sequence, const QByteArray &jpeg, int paddingSize);

@@ -63,6 +63,8 @@ public:
     bool isLiveViewRunning() const { return m_liveViewRunning; }
     int zoomPosition() const { return m_zoomPosition; }
     int picturesTaken() const { return m_picturesTaken; }
+    int picturesLeft() const { return m_picturesLeft; }
+    int batteryPercent() const { return m_batteryPercent; }
 
 Q_SIGNALS:
     void changed(); // something getEvent reports may have changed
@@ -107,6 +109,10 @@ private:
     int m_picturesTaken = 0;
     int m_pictureDurationMs = 400;
     int m_pictureConfirmMs = -1;
+    bool m_reportsReadout = true;
+    int m_picturesLeft = 0;
+    int m_batteryPercent = 0;
+    QTimer m_batteryTimer;
     QTimer m_zoomTimer;
     QTimer m_pictureTimer;
 };
