@@ -17,10 +17,13 @@ PACKAGES=(
   # The exposure data of the pictures taken.
   libexif-dev
   fonts-noto-cjk fonts-dejavu-core
-  xvfb xauth imagemagick xdotool iproute2 util-linux
+  xvfb xauth imagemagick xdotool x11-utils iproute2 util-linux
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # Qt Multimedia's GStreamer back end reaches a desktop's camera through these (v4l2src).
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # The icon's bitmaps, the manual pages and the window icon's SVG plugin; the Debian
+  # package, its checks and its metadata's validators (scripts/package.sh).
+  librsvg2-bin help2man libqt6svg6 dpkg-dev file gzip lintian desktop-file-utils appstream
   # clang and its libFuzzer runtime, for scripts/fuzz.sh
   clang libclang-rt-14-dev
 )

@@ -5,9 +5,11 @@
 #include "view/RootView.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
@@ -37,22 +39,44 @@ void applyFontRule(const QString &language)
     QGuiApplication::setFont(font);
 }
 
+// --help and --version only print: they are answered without a window system, so they
+// work on a console, in a package build and over ssh.
+bool onlyPrints(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "--help-all" || arg == "-v"
+            || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral(SORVANE_APP_NAME));
-    QGuiApplication::setApplicationVersion(QStringLiteral(SORVANE_APP_VERSION));
-    applyFontRule(SorvaneAndroid::deviceLanguage());
-
-    // Desktop only: a machine without a camera (CI, the demo) can stand one in.
+    QCoreApplication::setApplicationName(QStringLiteral(SORVANE_APP_NAME));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SORVANE_APP_VERSION));
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Remote control for Wi-Fi cameras."));
     parser.addHelpOption();
+    parser.addVersionOption();
+    // Desktop only: a machine without a camera (CI, the demo) can stand one in.
     const QCommandLineOption testCamera(
         QStringLiteral("test-camera"),
         QStringLiteral("Use a moving test pattern as the phone's camera."));
     parser.addOption(testCamera);
+    if (onlyPrints(argc, argv)) {
+        QCoreApplication console(argc, argv);
+        parser.process(console);
+        return 0;
+    }
+
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(SORVANE_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/sorvane.svg")));
+    applyFontRule(SorvaneAndroid::deviceLanguage());
     parser.process(application);
     PhoneCamera::setTestPatternChosen(parser.isSet(testCamera));
 
