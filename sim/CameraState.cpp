@@ -448,7 +448,7 @@ QJsonArray CameraState::eventSlots() const
                         "fNumberCandidates");
         list[28] = text(QStringLiteral("FocusMode"), "focusMode", "currentFocusMode",
                         "focusModeCandidates");
-        list[34] = QJsonObject {
+        list[11] = QJsonObject {
             {"type", "batteryInfo"},
             {"batteryInfo", QJsonArray {QJsonObject {{"batteryID", "1"},
                                                      {"status", "active"},
