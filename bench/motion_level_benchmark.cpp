@@ -4,7 +4,7 @@
 // each frame into one reused buffer). Frames are two pictures of the simulator's moving
 // scene, 200 ms apart at 30 fps, decoded as the mode gets them.
 #include "CameraSimulator.h"
-#include "component/JpegDecoder.h"
+#include "cameraremoteapi/JpegDecoder.h"
 #include "component/MotionSensitivitySetting.h"
 #include "mode/MotionDetectorMode.h"
 

@@ -3,7 +3,7 @@
 // player takes to show the first picture of a long series.
 //   timelapse-measure [--pictures 300] [--preview-pictures 500]
 #include "CameraSimulator.h"
-#include "cameraremoteapi/LiveViewJpeg.h"
+#include "cameraremoteapi/CameraJpeg.h"
 #include "timelapse/TimeLapseEncoder.h"
 #include "timelapse/TimeLapsePlayer.h"
 
@@ -67,8 +67,8 @@ int main(int argc, char **argv)
     for (const QString &path : movie) {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
-        decoded << LiveViewJpeg::decode(file.readAll(), QSizeF(whole.size), false, QImage(),
-                                        qint64(8192) * 8192, cancelled);
+        decoded << CameraJpeg::decode(file.readAll(), CameraJpeg::POSTVIEW, QSizeF(whole.size),
+                                      false, QImage(), cancelled);
     }
     QBuffer floorOut;
     floorOut.open(QIODevice::WriteOnly);

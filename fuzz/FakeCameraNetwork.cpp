@@ -1,5 +1,7 @@
 #include "FakeCameraNetwork.h"
 
+#include "cameraremoteapi/SimulatedTime.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,8 +12,19 @@ void FakeRequest::open(const QUrl &, const QByteArray &request)
     const qsizetype headEnd = request.indexOf("\r\n\r\n");
     m_get = request.startsWith("GET ");
     m_requestBody = headEnd < 0 ? QByteArray() : request.mid(headEnd + 4);
-    m_method
-        = QJsonDocument::fromJson(m_requestBody).object().value(QLatin1String("method")).toString();
+    // The Device writes the method first, as a plain JSON text (a name never needs escapes);
+    // anything else is parsed in full.
+    static const QByteArray prefix = "{\"method\": \"";
+    const qsizetype end = m_requestBody.startsWith(prefix)
+        ? m_requestBody.indexOf('"', prefix.size())
+        : -1;
+    if (end > 0 && !m_requestBody.left(end).contains('\\'))
+        m_method = QString::fromUtf8(m_requestBody.sliced(prefix.size(), end - prefix.size()));
+    else
+        m_method = QJsonDocument::fromJson(m_requestBody)
+                       .object()
+                       .value(QLatin1String("method"))
+                       .toString();
     m_waiting = true;
     m_open = true;
     // As a socket does: connected only once the caller has returned.
@@ -106,8 +119,9 @@ QList<FakeRequest *> FakeCameraNetwork::pending() const
 
 FakeRequest *FakeCameraNetwork::oldest(const QString &method) const
 {
-    for (FakeRequest *request : pending()) {
-        if (method.isEmpty() || request->method() == method)
+    // Asked after every moment at which timers fire: no list is made for it.
+    for (const auto &request : m_requests) {
+        if (request && request->isWaiting() && (method.isEmpty() || request->method() == method))
             return request;
     }
     return nullptr;
@@ -164,6 +178,8 @@ DeviceDescription FakeCameraNetwork::cameraDescription()
 
 void FakeCameraNetwork::settle()
 {
+    if (SimulatedTime *time = SimulatedTime::instance())
+        return time->settle();
     // A few rounds: connect, answer, the reactions to it, deferred deletes.
     for (int i = 0; i < 8; ++i) {
         QCoreApplication::sendPostedEvents();

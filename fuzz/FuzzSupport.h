@@ -27,8 +27,11 @@ inline void setUp(bool gui = false)
         static char name[] = "fuzz";
         static char *argv[] = {name, nullptr};
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!qEnvironmentVariableIsSet("SORVANE_FUZZ_VERBOSE"))
+        if (!qEnvironmentVariableIsSet("SORVANE_FUZZ_VERBOSE")) {
             qInstallMessageHandler(quietMessages);
+            // Off at the source: a message dropped by the handler is still formatted.
+            QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
+        }
         if (gui)
             new QGuiApplication(argc, argv);
         else

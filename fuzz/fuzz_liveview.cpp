@@ -2,7 +2,8 @@
 // reader opens after startLiveview, with the reader's restarts (stopLiveview, a new
 // startLiveview, a new stream) answered as a camera would; what is left of the input
 // goes on on the new stream. The first two input bytes choose the piece sizes; the rest
-// is the stream. Every JPEG the reader completes is decoded as the picture layers do.
+// is the stream. Every JPEG the reader completes is decoded as the picture layers do
+// (within the live view's limits, at a small drawn size).
 // Nothing goes on a network (FakeCameraNetwork).
 #include "FakeCameraNetwork.h"
 #include "FuzzSupport.h"
@@ -54,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray &jpeg = display.getJpegByteArray();
         if (!jpeg.isEmpty() && jpeg != lastDecoded) {
             lastDecoded = jpeg;
-            Q_UNUSED(QImage::fromData(jpeg, "JPEG").isNull());
+            const std::atomic<bool> never {false};
+            Q_UNUSED(
+                LiveViewDisplay::decodeJpeg(jpeg, QSizeF(64, 48), false, QImage(), never).isNull());
         }
     }
     qDebug("fuzz_liveview: %d pictures, %lld of %lld bytes read", pictures, qint64(at),

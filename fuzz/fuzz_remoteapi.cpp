@@ -12,25 +12,39 @@
 //                                           line and headers included
 //   !<method>                               drops the connection of that request
 //   @<control>[ <number>]                   the user works a control (see controls())
-// A record for a request that is not waiting is skipped. Retries wait on real timers,
-// which an input never waits for: a failed step ends what that input can reach.
+//   +<ms>                                   that much time passes (at most a minute)
+// Every timer runs in simulated time (SimulatedTime): nothing waits for a clock. An
+// answer for a request that is not waiting lets time pass until one is, for as long as
+// a retry, a poll's spacing or a series' step takes (WAIT_FOR_REQUEST_MS), and is
+// skipped when none comes.
 #include "FakeCameraNetwork.h"
 #include "FuzzSupport.h"
 #include "SorvaneAndroid.h"
 #include "ane/intent/IntentANE.h"
 #include "ane/intent/IntentExtension.h"
 #include "cameraremoteapi/Device.h"
+#include "cameraremoteapi/SimulatedTime.h"
 #include "cameraremoteapi/example/ZoomButton.h"
+#include "component/AutoBracketingButton.h"
+#include "component/BracketingTypeButton.h"
 #include "component/EVButton.h"
 #include "component/ExposureModeButton.h"
 #include "component/ISOButton.h"
+#include "component/IntervalShootButton.h"
+#include "component/IntervalTime.h"
+#include "component/IntervalTimerSetting.h"
 #include "component/MobileShootButton.h"
+#include "component/ModeButton.h"
+#include "component/MotionDetectorShootButton.h"
 #include "component/WBButton.h"
 #include "event/VolumeButtonEvent.h"
+#include "mode/BracketingMode.h"
+#include "mode/IntervalMode.h"
+#include "mode/MotionDetectorMode.h"
 #include "mode/NormalMode.h"
 
-#include <QDeadlineTimer>
 #include <QHash>
+#include <QImage>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -47,23 +61,98 @@ public:
 using Control = std::function<void(int)>;
 
 // What one connection run holds: the application object, the modes that follow the
-// camera's status, and the Device.
+// camera's status, and the Device. One mode is shown at a time, as in the root view: a
+// control of another mode first switches to it (the root view's stops and starts), unless
+// a running series holds the mode selector. The bracketing, interval and motion detector
+// modes are built when first shown (building all three for every input would cost most
+// of the time).
 struct Run
 {
+    enum class Shown { Normal, Bracketing, Interval, Motion };
+
     Run(const DeviceDescription &description)
         : normal(&app)
         , device(description)
     {
         QObject::connect(&device, &Device::initialized, &device, [this] {
             app.setDevice(&device);
-            normal.enableShootButton();
+            enable();
         });
     }
     ~Run()
     {
+        if (motionMode)
+            motionMode->forceStop();
+        if (intervalMode)
+            intervalMode->forceStop();
+        if (bracketingMode)
+            bracketingMode->forceStop();
         normal.forceStop();
         device.forceStop();
         app.setDevice(nullptr);
+    }
+
+    // The shown mode's start once the camera is there.
+    void enable()
+    {
+        if (!app.device())
+            return;
+        if (shown == Shown::Normal)
+            normal.enableShootButton();
+        else if (shown == Shown::Bracketing)
+            bracketingMode->enableShootButton();
+    }
+    // Switches to `mode` as the mode selector does; false while a series holds it.
+    bool show(Shown mode)
+    {
+        if (mode == shown)
+            return true;
+        if ((shown == Shown::Bracketing && bracketingMode->shootButton()->isStarted())
+            || (shown == Shown::Interval && intervalMode->shootButton()->isStarted()))
+            return false;
+        if (shown == Shown::Motion)
+            motionMode->forceStop();
+        else if (shown == Shown::Normal)
+            normal.forceStop();
+        else if (shown == Shown::Bracketing)
+            bracketingMode->forceStop();
+        shown = mode;
+        if (mode == Shown::Bracketing && !bracketingMode) {
+            bracketingMode = std::make_unique<BracketingMode>(&app);
+            bracketingMode->resize(360, 640);
+        } else if (mode == Shown::Interval && !intervalMode) {
+            intervalMode = std::make_unique<IntervalMode>(&app);
+        } else if (mode == Shown::Motion && !motionMode) {
+            motionMode = std::make_unique<MotionDetectorMode>(&app);
+        }
+        if (mode == Shown::Motion)
+            motionMode->init();
+        else if (mode == Shown::Interval)
+            intervalMode->showDefaultParts();
+        enable();
+        return true;
+    }
+    // A control of one mode: it acts once that mode is shown.
+    template<typename F> Control on(Shown mode, F act)
+    {
+        return [this, mode, act](int number) {
+            if (show(mode))
+                act(number);
+        };
+    }
+
+    // A decoded live view frame for the motion detector: against the one before, about
+    // `level` hundredths of a percent of its pixels changed.
+    void motionFrame(int level)
+    {
+        QImage frame(100, 100, QImage::Format_RGB32);
+        frame.fill(motionToggle ? 0xFF000000u : 0xFF101010u);
+        const int changed = qBound(0, level, 10000);
+        auto *pixels = reinterpret_cast<quint32 *>(frame.bits());
+        for (int i = 0; i < changed; ++i)
+            pixels[i] = motionToggle ? 0xFFFFFFFFu : 0xFF000000u;
+        motionToggle = !motionToggle;
+        motionMode->onFrameDecoded(frame);
     }
 
     // The controls the user can work, by name; a mode added here adds its own.
@@ -89,38 +178,57 @@ struct Run
                     button->pointerUp();
             };
         };
+        using S = Shown;
         return {
-            {"shoot",
-             [this](int) {
-                 normal.shootButton()->click();
-             }},
-            {"zoomin", zoom(normal.zoomInButton())},
-            {"zoomout", zoom(normal.zoomOutButton())},
-            {"zoomend",
-             [this](int) {
-                 normal.zoomInButton()->pointerUp();
-                 normal.zoomOutButton()->pointerUp();
-             }},
-            {"exposure", picker(normal.exposureModeButton())},
-            {"ev", picker(normal.evButton())},
-            {"iso", picker(normal.isoButton())},
-            {"wb", picker(normal.wbButton())},
-            {"parts",
-             [this](int) {
-                 normal.onDisplayPartsButtonTapped();
-             }},
-            {"resize",
-             [this](int w) {
-                 normal.resize(qBound(1, w, 4000), 600);
-             }},
-            {"volume",
-             [this](int key) {
-                 static const char *const types[] = {VolumeButtonEvent::VOLUME_UP_BUTTON_DOWN,
-                                                     VolumeButtonEvent::VOLUME_UP_BUTTON_UP,
-                                                     VolumeButtonEvent::VOLUME_DOWN_BUTTON_DOWN,
-                                                     VolumeButtonEvent::VOLUME_DOWN_BUTTON_UP};
-                 normal.onVolumeButtonEvent(QLatin1String(types[qBound(0, key, 3)]));
-             }},
+            {"shoot", on(S::Normal, [this](int) { normal.shootButton()->click(); })},
+            {"zoomin", on(S::Normal, [this, zoom](int hold) { zoom(normal.zoomInButton())(hold); })},
+            {"zoomout", on(S::Normal, [this, zoom](int hold) { zoom(normal.zoomOutButton())(hold); })},
+            {"zoomend", on(S::Normal,
+                           [this](int) {
+                               normal.zoomInButton()->pointerUp();
+                               normal.zoomOutButton()->pointerUp();
+                           })},
+            {"exposure", on(S::Normal, [this, picker](int i) { picker(normal.exposureModeButton())(i); })},
+            {"ev", on(S::Normal, [this, picker](int i) { picker(normal.evButton())(i); })},
+            {"iso", on(S::Normal, [this, picker](int i) { picker(normal.isoButton())(i); })},
+            {"wb", on(S::Normal, [this, picker](int i) { picker(normal.wbButton())(i); })},
+            {"parts", on(S::Normal, [this](int) { normal.onDisplayPartsButtonTapped(); })},
+            {"resize", on(S::Normal, [this](int w) { normal.resize(qBound(1, w, 4000), 600); })},
+            {"volume", on(S::Normal,
+                          [this](int key) {
+                              static const char *const types[]
+                                  = {VolumeButtonEvent::VOLUME_UP_BUTTON_DOWN,
+                                     VolumeButtonEvent::VOLUME_UP_BUTTON_UP,
+                                     VolumeButtonEvent::VOLUME_DOWN_BUTTON_DOWN,
+                                     VolumeButtonEvent::VOLUME_DOWN_BUTTON_UP};
+                              normal.onVolumeButtonEvent(QLatin1String(types[qBound(0, key, 3)]));
+                          })},
+            // Bracketing: a type by its index in the list, the shutter, the camera's
+            // exposure mode set to "Program Auto", the EV and ISO pickers.
+            {"bktype", on(S::Bracketing,
+                          [this](int index) {
+                              BracketingTypeButton *button = bracketingMode->bracketingTypeButton();
+                              button->onButtonTapped();
+                              if (index >= 0 && index < 1000)
+                                  button->selectItem(index);
+                              else
+                                  button->onPopupClosed();
+                          })},
+            {"bkshoot", on(S::Bracketing, [this](int) { bracketingMode->onShootButtonTapped(); })},
+            {"bkauto", on(S::Bracketing, [this](int) { bracketingMode->onSetProgramAutoTapped(); })},
+            {"bkev", on(S::Bracketing, [this, picker](int i) { picker(bracketingMode->evButton())(i); })},
+            {"bkiso", on(S::Bracketing, [this, picker](int i) { picker(bracketingMode->isoButton())(i); })},
+            // Interval: a time by its index among the choices, start / stop.
+            {"ivtime", on(S::Interval,
+                          [this](int index) {
+                              intervalMode->onSettingButtonTapped();
+                              intervalMode->intervalTimerSetting()->setSelectedIndex(index);
+                              intervalMode->intervalTimerSetting()->confirm();
+                          })},
+            {"ivshoot", on(S::Interval, [this](int) { intervalMode->onShootButtonTapped(); })},
+            // Motion detector: start / stop, and a frame of about that motion level.
+            {"mdshoot", on(S::Motion, [this](int) { motionMode->onShootButtonTapped(); })},
+            {"mdframe", on(S::Motion, [this](int level) { motionFrame(level); })},
         };
     }
 
@@ -142,33 +250,18 @@ struct Run
     SorvaneAndroid app;
     NormalMode normal;
     Device device;
+    std::unique_ptr<BracketingMode> bracketingMode;
+    std::unique_ptr<IntervalMode> intervalMode;
+    std::unique_ptr<MotionDetectorMode> motionMode;
+    Shown shown = Shown::Normal;
+    bool motionToggle = false;
 };
 
-// Device::MIN_POLL_SPACING where the Device has one, else 0.
-template<typename D, typename = void> struct PollSpacing
-{
-    static constexpr int value = 0;
-};
-template<typename D> struct PollSpacing<D, std::void_t<decltype(D::MIN_POLL_SPACING)>>
-{
-    static constexpr int value = D::MIN_POLL_SPACING;
-};
-// Waiting for spaced polls is bounded per input, so that no input takes long.
-constexpr int MAX_POLL_WAIT_PER_INPUT = 2000;
-
-FakeRequest *waitForPoll(const FakeCameraNetwork &network, const QDeadlineTimer &budget)
-{
-    if (PollSpacing<Device>::value == 0)
-        return nullptr;
-    QDeadlineTimer deadline(PollSpacing<Device>::value + 50);
-    while (!deadline.hasExpired() && !budget.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        FakeCameraNetwork::settle();
-        if (FakeRequest *request = network.oldest(QLatin1String(ApiCallEvent::GET_EVENT)))
-            return request;
-    }
-    return nullptr;
-}
+// Long enough for a step the link or a mode takes by itself: a retry (500 ms), a poll's
+// spacing, a series' idle or completion check; longer ones (a picture's retry delay, an
+// interval, a time-out) come with records "+<ms>". Each skipped record then costs little.
+constexpr qint64 WAIT_FOR_REQUEST_MS = 1000;
+constexpr qint64 MAX_TIME_PASSING_MS = 60000;
 
 int number(const QByteArray &text, int fallback)
 {
@@ -181,6 +274,8 @@ int number(const QByteArray &text, int fallback)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Before the application object: its thread's timers then run in simulated time.
+    static SimulatedTime *const simulated = SimulatedTime::install();
     fuzz::setUp(true);
     static FakeCameraNetwork *network = [] {
         auto *n = FakeCameraNetwork::install();
@@ -195,7 +290,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     run->device.init();
     FakeCameraNetwork::settle();
 
-    QDeadlineTimer pollWaitLeft(MAX_POLL_WAIT_PER_INPUT);
     // Records are cut at lines "---"; split by line to keep bodies as they were.
     QList<QByteArray> record;
     auto take = [&] {
@@ -209,6 +303,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const auto control = controls.constFind(QString::fromLatin1(words.value(0)));
             if (control != controls.constEnd())
                 (*control)(number(words.value(1), -1));
+        } else if (head.startsWith('+')) {
+            simulated->advance(qBound(0, number(head.mid(1).trimmed(), 0), int(MAX_TIME_PASSING_MS)));
         } else if (head.startsWith('!')) {
             const QByteArray method = head.mid(1).trimmed();
             if (FakeRequest *request
@@ -219,9 +315,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const QByteArray method = words.value(0);
             const QString name = method == "*" ? QString() : QString::fromLatin1(method);
             FakeRequest *request = network->oldest(name);
-            // Where the Device spaces its polls, the next one comes after a short wait.
-            if (!request && name == QLatin1String(ApiCallEvent::GET_EVENT))
-                request = waitForPoll(*network, pollWaitLeft);
+            if (!request
+                && simulated->advanceUntil(WAIT_FOR_REQUEST_MS,
+                                      [&] { return network->oldest(name) != nullptr; }))
+                request = network->oldest(name);
             if (request && words.value(1) == "raw")
                 request->answerRaw(body, number(words.value(2), body.size()));
             else if (request)
@@ -230,6 +327,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         FakeCameraNetwork::settle();
         run->readScreen();
+        if (const DeviceStatus *status = run->device.status())
+            FUZZ_CHECK(status->retainedBytes() <= DeviceStatus::MAX_RETAINED_BYTES);
         // A camera holds one long poll per client, and its answers must not pile up
         // requests of the application's own (the user's taps may: each is one call).
         const QList<FakeRequest *> waiting = network->pending();

@@ -63,6 +63,52 @@ stream = read('liveview-stream')
 put('fuzz_liveview', 'simulator-small-pieces', b'\x07\x00' + stream[:20000])
 put('fuzz_liveview', 'simulator-large-pieces', b'\xff\x03' + stream)
 
+
+# The live view decoder: a control byte (SIMD level, cover, reuse, limits), the area's width
+# and height (two bytes each), then the JPEG.
+def frames(data):
+    at = 0
+    while at + 136 <= len(data):
+        size = int.from_bytes(data[at + 12:at + 15], 'big')
+        yield data[at + 136:at + 136 + size]
+        at += 136 + size + data[at + 15]
+
+
+def segment(marker, body):
+    return bytes([0xFF, marker]) + struct.pack('>H', len(body) + 2) + body
+
+
+# A progressive JPEG whose only scans are DC first scans of every component (`sampling`:
+# (h, v) per component), every DC difference 0, then `empty` scans that carry no data (the
+# first one too when `empty`).
+def dc_only(width, height, sampling, empty=0):
+    comps = len(sampling)
+    frame = struct.pack('>BHHB', 8, height, width, comps) + b''.join(
+        bytes([i + 1, h << 4 | v, 0]) for i, (h, v) in enumerate(sampling))
+    hmax, vmax = max(h for h, _ in sampling), max(v for _, v in sampling)
+    mcus = -(-width // (8 * hmax)) * -(-height // (8 * vmax))
+    bits = mcus * sum(h * v for h, v in sampling)  # one '0' code per block
+    data = bytes(bits // 8) + (bytes([0xFF >> (bits % 8)]) if bits % 8 else b'')
+    if empty:
+        data = b''
+    scan = segment(0xDA, bytes([comps]) + b''.join(bytes([i + 1, 0]) for i in range(comps)) + bytes([0, 0, 0]))
+    return (b'\xFF\xD8' + segment(0xDB, b'\x00' + bytes([1] * 64)) + segment(0xC2, frame)
+            + segment(0xC4, b'\x00' + bytes([1] + [0] * 15) + b'\x00') + scan + data
+            + scan * empty + b'\xFF\xD9')
+
+
+live = list(frames(stream))
+for name, control, area, jpeg in [
+        ('frame-full', 0x03, (0, 0), live[0]),
+        ('frame-fit-planar-reuse', 0x0B, (64, 48), live[1 % len(live)]),
+        ('frame-cover-sse2-shared', 0x15, (100, 30), live[2 % len(live)]),
+        ('frame-plain-other-buffer', 0x18, (33, 77), live[0]),
+        ('progressive-grey', 0x02, (8, 8), dc_only(64, 40, [(1, 1)])),
+        ('progressive-420-postview', 0x23, (17, 9), dc_only(48, 32, [(2, 2), (1, 1), (1, 1)])),
+        ('progressive-422-cover', 0x0E, (20, 20), dc_only(40, 24, [(2, 1), (1, 1), (1, 1)]))]:
+    put('fuzz_liveviewjpeg', name, bytes([control]) + struct.pack('>HH', *area) + jpeg)
+put('fuzz_liveviewjpeg', 'many-empty-scans', b'\x03\x00\x40\x00\x40' + dc_only(4096, 4096, [(1, 1)], 400))
+
 # Watch messages.
 for name, text in {
     'press': 'actionType=TOUCH_ACTION_PRESS&touchPointX=12&touchPointY=100&smartWatchModelName=SMART_WATCH_SW2',
@@ -131,6 +177,30 @@ put('fuzz_remoteapi', 'compact', session(
     b'@wb 2', rec('setWhiteBalance', ok), b'@iso 1', rec('setIsoSpeedRate', ok),
     rec('getEvent', status((1, 3, -3, 1), '100', 'Shutter', 'Shade', 'movie', 'StillCapturing')), b'@shoot',
     rec('setShootMode', ok), rec('actTakePicture', b'{"result":[["http://127.0.0.1:9/p.jpg"]],"id":1}')))
+
+# The modes that run series between answers: bracketing (type, shutter, the set call,
+# the status reporting the value, the picture), interval (minimum and timed, with
+# simulated time passing) and the motion detector (frames of chosen motion levels).
+def statusEv(ev, camera='IDLE', shoot='still'):
+    return status((ev, 9, -9, 1), '100', 'Program Auto', 'Auto WB', shoot, camera)
+first = [rec('getMethodTypes', methods), rec('getEvent', statusEv(0))]
+put('fuzz_remoteapi', 'bracketing', session(
+    *first, b'@bktype 0', b'@bkshoot', rec('setExposureCompensation', ok),
+    rec('getEvent', statusEv(-1)), rec('actTakePicture', ok), rec('setExposureCompensation', ok),
+    rec('getEvent', statusEv(0, 'StillCapturing')), rec('getEvent', statusEv(0)), rec('actTakePicture', ok),
+    rec('setExposureCompensation', ok), rec('getEvent', statusEv(1)), rec('actTakePicture', ok),
+    rec('setExposureCompensation', ok), b'@bktype 3', b'@bkshoot', rec('setIsoSpeedRate', ok), b'@bkshoot'))
+put('fuzz_remoteapi', 'interval', session(
+    *first, b'@ivtime 0', b'@ivshoot', rec('actTakePicture', ok), rec('getEvent', statusEv(0, 'StillCapturing')),
+    rec('getEvent', statusEv(0)), rec('actTakePicture', ok), b'@ivshoot', b'@ivtime 2', b'@ivshoot',
+    rec('actTakePicture', ok), b'+2500', rec('actTakePicture 500', b'{"error":[1,"x"]}'), b'+4000',
+    rec('actTakePicture', ok), rec('getEvent', statusEv(0, shoot='movie')), b'+3000', rec('setShootMode', ok),
+    rec('actTakePicture', ok), b'@ivshoot'))
+put('fuzz_remoteapi', 'motion', session(
+    rec('getMethodTypes', methods), rec('getEvent', statusEv(0, shoot='movie')), b'@mdshoot', b'@mdframe 0',
+    b'@mdframe 6000', rec('setShootMode 500', b'{"error":[1,"x"]}'), b'+150', rec('setShootMode', ok),
+    rec('actTakePicture', ok), rec('getEvent', statusEv(0)), b'@mdframe 9000', b'@mdframe 0', b'+8000',
+    b'@mdframe 7000', rec('actTakePicture', ok), b'@mdshoot'))
 
 # The long poll answered with its HTTP head written out (chunked), for where the poll has
 # a connection of its own.

@@ -11,14 +11,15 @@ RUNS=${BENCH_RUNS:-5}
 LV_SECONDS=${LIVEVIEW_SECONDS:-20}
 INTERVAL_SHOTS=${INTERVAL_SHOTS:-8}
 HOSTILE_SECONDS=${HOSTILE_SECONDS:-5}
+MODE_SECONDS=${MODE_SECONDS:-5}
 if [ "${1:-}" = "--quick" ]; then
-  RUNS=1 LV_SECONDS=5 INTERVAL_SHOTS=3 HOSTILE_SECONDS=2
+  RUNS=1 LV_SECONDS=5 INTERVAL_SHOTS=3 HOSTILE_SECONDS=2 MODE_SECONDS=2
 fi
 bash scripts/deps.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release ${CMAKE_ARGS:-} >/dev/null
 TARGETS=(bench_liveview_parse bench_liveview_decode bench_motion_level
          bench_smartwatch_picture liveview-measure interval-measure hostile-peer-measure
-         timelapse-measure)
+         mode-lateness-measure postview-decode-measure timelapse-measure)
 cmake --build "$BUILD" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" --target "${TARGETS[@]}"
 export QT_QPA_PLATFORM=offscreen
 
@@ -44,7 +45,8 @@ done
 echo "bench.sh: interval-measure" >&2
 scripts/netns.sh -- "$B/interval-measure" --interval-seconds 5 --shots "$INTERVAL_SHOTS" \
   >"$OUT/interval.txt" || true
-for mode in instant-poll one-packet-stream header-flood init-header-flood; do
+for mode in instant-poll one-packet-stream header-flood init-header-flood \
+            utf16-description ibm037-description pinned-slot; do
   echo "bench.sh: hostile-peer-measure $mode" >&2
   scripts/netns.sh -- "$B/hostile-peer-measure" --mode "$mode" --seconds "$HOSTILE_SECONDS" \
     >"$OUT/hostile.$mode.txt" || true
@@ -52,6 +54,14 @@ done
 echo "bench.sh: timelapse-measure" >&2
 "$B/timelapse-measure" --pictures "$([ "$RUNS" -gt 1 ] && echo 300 || echo 60)" \
   --preview-pictures 500 >"$OUT/timelapse.txt" || true
+for picture in hostile large; do
+  echo "bench.sh: postview-decode-measure $picture" >&2
+  scripts/netns.sh -- "$B/postview-decode-measure" --picture "$picture" \
+    >"$OUT/postview.$picture.txt" 2>/dev/null || true
+done
+echo "bench.sh: mode-lateness-measure" >&2
+scripts/netns.sh -- "$B/mode-lateness-measure" --seconds "$MODE_SECONDS" \
+  >"$OUT/mode-lateness.txt" 2>"$OUT/mode-lateness.err" || true
 
 python3 - "$OUT" <<'PY'
 import glob, json, os, re, statistics, sys
@@ -190,16 +200,74 @@ if "fixed_spacing_error_ms_worst" in vals:
 else:
     rows.append(("interval measure", None, None, None, "", False, "failed"))
 
-for mode in ("instant-poll", "one-packet-stream", "header-flood", "init-header-flood"):
+def keyed(path, prefix=""):
+    """Lines "<prefix>key value" of a measuring tool's output, as numbers."""
+    values = {}
+    for line in open(path):
+        parts = line.split()
+        if len(parts) == 2 + bool(prefix) and (not prefix or parts[0] == prefix):
+            try:
+                values[parts[-2]] = float(parts[-1])
+            except ValueError:
+                pass
+    return values
+
+def lateness_rows(label, values, steady=False):
+    """The event thread's longest stall (and, in steady live view, its p99 lateness)."""
+    if "stall_ms_max" not in values:
+        rows.append((f"{label}, longest event-thread stall", None, None, None, "", False, "failed"))
+        return
+    # Floor: a timer that is never held, due every few ms.
+    row(f"{label}, longest event-thread stall", values["stall_ms_max"], 0.0, unit="ms",
+        target_text="<= 50 ms", met=values["stall_ms_max"] <= 50)
+    if steady:
+        row(f"{label}, event-thread lateness p99", values["lateness_ms_p99"], 0.0, unit="ms",
+            target_text="< 16 ms", met=values["lateness_ms_p99"] < 16)
+
+# A postview from the camera, hostile (5000 empty scans over 8192 x 8192) or a large
+# real one: the event thread is never held, the memory stays bounded.
+for picture in ("hostile", "large"):
     try:
-        text = open(os.path.join(out, f"hostile.{mode}.txt")).read()
-        pct = float(re.search(r"\(([0-9.]+) % of a core\)", text).group(1))
+        text = open(os.path.join(out, f"postview.{picture}.txt")).read()
+        stall = float(re.search(r"longest event-thread stall: ([0-9.]+) ms", text).group(1))
+        peak = float(re.search(r"peak memory over the start: ([0-9.-]+) MB", text).group(1))
     except (OSError, AttributeError):
+        rows.append((f"postview {picture}", None, None, None, "", False, "failed"))
+        continue
+    row(f"postview {picture}, longest event-thread stall", stall, 0.0, unit="ms",
+        target_text="<= 50 ms", met=stall <= 50)
+    row(f"postview {picture}, peak memory", peak, 0.0, unit="MB", target_text="<= 128 MB",
+        met=peak <= 128)
+
+# Every peer the shell loop ran, whichever they are: each reports its CPU and the event
+# thread's lateness the same way.
+for path in sorted(glob.glob(os.path.join(out, "hostile.*.txt"))):
+    mode = os.path.basename(path)[len("hostile."):-len(".txt")]
+    text = open(path).read()
+    match = re.search(r"\(([0-9.]+) % of a core\)", text)
+    if not match:
         rows.append((f"hostile peer {mode}", None, None, None, "", False, "failed"))
         continue
+    pct = float(match.group(1))
     # Floor: a link that does nothing for a peer that only tries to keep it busy.
     row(f"hostile peer {mode}, CPU", pct, 0.0, unit="% core", target_text="<= 5 %",
         met=pct <= 5)
+    lateness_rows(f"hostile peer {mode}", keyed(path))
+
+modes = []
+try:
+    for line in open(os.path.join(out, "mode-lateness.txt")):
+        parts = line.split()
+        if len(parts) == 3 and parts[1] == "stall_ms_max":
+            modes.append(parts[0])
+except OSError:
+    pass
+if not modes:
+    rows.append(("mode lateness measure", None, None, None, "", False, "failed"))
+for mode in modes:
+    # Every mode shows the live view; the normal mode is the steady live view.
+    lateness_rows(f"mode {mode} against the simulator",
+                  keyed(os.path.join(out, "mode-lateness.txt"), mode), steady=True)
 
 try:
     tl = dict(l.split("=", 1) for l in open(os.path.join(out, "timelapse.txt")).read().split()

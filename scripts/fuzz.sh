@@ -28,7 +28,7 @@ fi
 # Longest input per target: descriptions up to what the client accepts, streams a few packets.
 max_len() {
   case "$1" in
-    fuzz_description) echo 1048576 ;;
+    fuzz_description) echo 65536 ;;
     fuzz_liveview) echo 262144 ;;
     fuzz_remoteapi | fuzz_desktopsocket) echo 131072 ;;
     *) echo 65536 ;;

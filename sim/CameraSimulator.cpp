@@ -461,6 +461,9 @@ void CameraSimulator::Private::servePostview(int n, const PendingPtr &p)
     case K::NoAnswer:
         unanswered.push_back(p);
         break;
+    case K::ManyScans:
+        p->responder.write(makeManyScanJpeg(QSize(8192, 8192), MANY_SCANS), "image/jpeg");
+        break;
     }
 }
 
@@ -698,6 +701,21 @@ int CameraSimulator::zoomPosition() const
 int CameraSimulator::picturesTaken() const
 {
     return d->state.picturesTaken();
+}
+
+void CameraSimulator::setTouchFocusSucceeds(bool succeeds)
+{
+    d->state.setTouchFocusSucceeds(succeeds);
+}
+
+std::optional<QPointF> CameraSimulator::touchFocusPosition() const
+{
+    return d->state.touchFocusPosition();
+}
+
+QString CameraSimulator::focusStatus() const
+{
+    return d->state.focusStatus();
 }
 
 QStringList CameraSimulator::availableApiList() const

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -87,11 +88,14 @@ struct SimulatorConfig
     // What the live view shows: Counter, the frame number over a crossing bar (every
     // frame differs); Still, a scene that never changes; MovingObject, the still scene
     // with a box sliding back and forth over its middle (about a fifth of the picture
-    // changes within 200 ms at 30 fps).
-    enum class Scene { Counter, Still, MovingObject } liveViewScene = Scene::Counter;
+    // changes within 200 ms at 30 fps); ManyScans, a hostile frame (makeManyScanJpeg at
+    // the live view size, MANY_SCANS scans) that no client should decode.
+    enum class Scene { Counter, Still, MovingObject, ManyScans } liveViewScene = Scene::Counter;
     // Answers as {"id": 1, "result": ...} instead of {"result": ..., "id": 1}; clients must
     // not rely on member order, real cameras differ in it.
     bool idMemberFirst = false;
+    // Touch focus: whether setTouchAFPosition finds focus (its answer's AFResult).
+    bool touchFocusSucceeds = true;
 };
 
 // The exposure a postview's Exif block reports: the camera's texts ("4.0", "1/125",
@@ -170,6 +174,7 @@ struct PostviewFault
         Truncated, // the first half of the JPEG, then the connection is dropped
         Oversized, // a body of `bytes` bytes (JPEG start, then filler)
         NoAnswer, // never answers (keeps the connection open)
+        ManyScans, // makeManyScanJpeg(8192 x 8192, MANY_SCANS): about 50 KB
     } kind
         = Kind::None;
     int delayMs = 0;
@@ -216,6 +221,7 @@ public:
     void setSsdpAnswerDelayMs(int ms);
     void leaveRemoteShooting(); // startRecMode listed again; a held long poll answers
     void setPictureConfirmMs(int ms); // as SimulatorConfig::pictureConfirmMs, from the next picture
+    void setTouchFocusSucceeds(bool succeeds); // as SimulatorConfig::touchFocusSucceeds
 
     // State, read and changed by tests.
     QString cameraStatus() const;
@@ -229,6 +235,10 @@ public:
     bool isLiveViewRunning() const;
     int zoomPosition() const;
     int picturesTaken() const;
+    // The touch focus point (percent of the frame) while one is set; the focus state as
+    // the poll answers report it ("Not Focusing", "Focused", "Failed").
+    std::optional<QPointF> touchFocusPosition() const;
+    QString focusStatus() const;
     QStringList availableApiList() const;
     int liveViewStreamCount() const; // streams open now
     // Changes the live view's scene from the next frame on (a change of scene on demand).
@@ -254,6 +264,10 @@ public:
     // It carries an Exif block with `exposure` (as the camera was set) and `takenAt`.
     static QByteArray makePostviewJpeg(int n, const QDateTime &takenAt, int quality,
                                        const PostviewExposure &exposure = PostviewExposure());
+    // A progressive grey picture of `size` with `scans` scans that carry no data: ten
+    // bytes each, yet a decoder that takes them walks the whole picture once per scan.
+    static QByteArray makeManyScanJpeg(QSize size, int scans);
+    static constexpr int MANY_SCANS = 5000;
     static std::optional<int> readPostviewNumber(const QByteArray &jpeg);
     // One whole stream packet (common header, payload header, JPEG, padding).
     static QByteArray makePacket(quint16 sequence, const QByteArray &jpeg, int paddingSize);

@@ -1,5 +1,7 @@
 #include "CameraState.h"
 
+#include "SimLogging.h"
+
 #include <QJsonObject>
 #include <algorithm>
 
@@ -67,6 +69,7 @@ CameraState::CameraState(const SimulatorConfig &config, QObject *parent)
     , m_reportsReadout(config.reportsReadout)
     , m_picturesLeft(qMax(0, config.picturesLeft))
     , m_batteryPercent(qBound(0, config.batteryPercent, 100))
+    , m_touchFocusSucceeds(config.touchFocusSucceeds)
 {
     m_text[SHOOT_MODE] = {config.shootMode, {QStringLiteral("still"), QStringLiteral("movie")}};
     m_text[QStringLiteral("ExposureMode")] = {config.exposureMode, config.exposureModeCandidates};
@@ -118,6 +121,7 @@ CameraState::CameraState(const SimulatorConfig &config, QObject *parent)
         {QStringLiteral("setTouchAFPosition"),
          {QStringLiteral("double"), QStringLiteral("double")},
          {QStringLiteral("int"), QStringLiteral("json")}},
+        {QStringLiteral("cancelTouchAFPosition"), none, intResult},
     };
     for (const QString &s : SETTINGS) {
         QString type = QStringLiteral("string");
@@ -250,14 +254,10 @@ std::optional<CameraState::Answer> CameraState::call(const QString &method,
     if (method == QLatin1String("actHalfPressShutter")
         || method == QLatin1String("cancelHalfPressShutter"))
         return Answer {{0}};
-    if (method == QLatin1String("setTouchAFPosition")) {
-        const auto inRange = [](const QJsonValue &v) {
-            return v.isDouble() && v.toDouble() >= 0 && v.toDouble() <= 100;
-        };
-        if (params.size() != 2 || !inRange(params[0]) || !inRange(params[1]))
-            return error(3);
-        return Answer {{0, QJsonObject {{"AFResult", true}, {"AFType", "Touch"}}}};
-    }
+    if (method == QLatin1String("setTouchAFPosition"))
+        return setTouchFocus(params);
+    if (method == QLatin1String("cancelTouchAFPosition"))
+        return cancelTouchFocus(params);
     return callSetting(method, params);
 }
 
@@ -404,6 +404,34 @@ CameraState::Answer CameraState::zoom(const QJsonArray &params)
     return Answer {{0}};
 }
 
+CameraState::Answer CameraState::setTouchFocus(const QJsonArray &params)
+{
+    const auto inRange = [](const QJsonValue &v) {
+        return v.isDouble() && v.toDouble() >= 0 && v.toDouble() <= 100;
+    };
+    if (params.size() != 2 || !inRange(params[0]) || !inRange(params[1]))
+        return error(3);
+    m_touchPosition = QPointF(params[0].toDouble(), params[1].toDouble());
+    m_focusStatus = m_touchFocusSucceeds ? QStringLiteral("Focused") : QStringLiteral("Failed");
+    qCInfo(lcSim).noquote() << "touch focus at" << params[0].toDouble() << params[1].toDouble()
+                            << m_focusStatus;
+    Q_EMIT changed();
+    return Answer {{0, QJsonObject {{"AFResult", m_touchFocusSucceeds}, {"AFType", "Touch"}}}};
+}
+
+CameraState::Answer CameraState::cancelTouchFocus(const QJsonArray &params)
+{
+    if (!params.isEmpty())
+        return error(3);
+    qCInfo(lcSim) << "touch focus cancelled";
+    const bool wasSet = m_touchPosition.has_value();
+    m_touchPosition.reset();
+    m_focusStatus = QStringLiteral("Not Focusing");
+    if (wasSet)
+        Q_EMIT changed();
+    return Answer {{0}};
+}
+
 void CameraState::zoomStep()
 {
     const int next = std::clamp(m_zoomPosition + m_zoomDirection * ZOOM_STEP, 0, 100);
@@ -434,6 +462,7 @@ QJsonArray CameraState::eventSlots() const
                            {"zoomIndexCurrentBox", 0},
                            {"zoomPositionCurrentBox", m_zoomPosition}};
     list[3] = QJsonObject {{"type", "liveviewStatus"}, {"liveviewStatus", m_liveViewRunning}};
+    list[4] = QJsonObject {{"type", "focusStatus"}, {"focusStatus", m_focusStatus}};
     list[5] = QJsonArray {};
     list[6] = QJsonArray {};
     list[10] = QJsonArray {};
@@ -472,6 +501,12 @@ QJsonArray CameraState::eventSlots() const
                        {"currentWhiteBalanceMode", m_whiteBalanceMode},
                        {"currentColorTemperature",
                         m_whiteBalanceMode == COLOR_TEMPERATURE_MODE ? m_colorTemperature : -1}};
+    QJsonArray touchAt;
+    if (m_touchPosition)
+        touchAt = {m_touchPosition->x(), m_touchPosition->y()};
+    list[34] = QJsonObject {{"type", "touchAFPosition"},
+                            {"currentSet", m_touchPosition.has_value()},
+                            {"currentTouchCoordinates", touchAt}};
     return list;
 }
 

@@ -52,6 +52,7 @@ public:
     void setShootMode(const QString &mode);
     void setLiveViewRunning(bool running);
     void setPictureConfirmMs(int ms) { m_pictureConfirmMs = ms; }
+    void setTouchFocusSucceeds(bool succeeds) { m_touchFocusSucceeds = succeeds; }
     void stop(); // ends zoom and picture timers
 
     QString cameraStatus() const { return m_cameraStatus; }
@@ -65,6 +66,8 @@ public:
     int picturesTaken() const { return m_picturesTaken; }
     int picturesLeft() const { return m_picturesLeft; }
     int batteryPercent() const { return m_batteryPercent; }
+    std::optional<QPointF> touchFocusPosition() const { return m_touchPosition; }
+    QString focusStatus() const { return m_focusStatus; }
 
 Q_SIGNALS:
     void changed(); // something getEvent reports may have changed
@@ -87,6 +90,8 @@ private:
     Answer setWhiteBalance(const QJsonArray &params);
     Answer setExposureCompensation(const QJsonArray &params);
     Answer zoom(const QJsonArray &params);
+    Answer setTouchFocus(const QJsonArray &params);
+    Answer cancelTouchFocus(const QJsonArray &params);
     QJsonArray whiteBalanceCandidates() const;
     void setCameraStatus(const QString &status);
     void zoomStep();
@@ -113,6 +118,9 @@ private:
     int m_picturesLeft = 0;
     int m_batteryPercent = 0;
     QTimer m_batteryTimer;
+    std::optional<QPointF> m_touchPosition;
+    QString m_focusStatus = QStringLiteral("Not Focusing");
+    bool m_touchFocusSucceeds = true;
     QTimer m_zoomTimer;
     QTimer m_pictureTimer;
 };

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QPainter>
+#include <algorithm>
 
 namespace camsim {
 
@@ -116,6 +117,8 @@ QByteArray CameraSimulator::makeSceneJpeg(SimulatorConfig::Scene scene, quint32 
 {
     if (scene == SimulatorConfig::Scene::Counter)
         return makeFrameJpeg(frameNumber, sendTimeMs, size, quality);
+    if (scene == SimulatorConfig::Scene::ManyScans)
+        return makeManyScanJpeg(size, MANY_SCANS);
     QImage image(size, QImage::Format_RGB32);
     drawStillScene(image);
     if (scene == SimulatorConfig::Scene::MovingObject) {
@@ -130,6 +133,34 @@ QByteArray CameraSimulator::makeSceneJpeg(SimulatorConfig::Scene scene, quint32 
         p.fillRect(x, (size.height() - h) / 2, w, h, QColor(250, 140, 20));
     }
     return stampedJpeg(image, frameNumber, sendTimeMs, quality);
+}
+
+QByteArray CameraSimulator::makeManyScanJpeg(QSize size, int scans)
+{
+    const auto bytes = [](std::initializer_list<int> values) {
+        QByteArray out;
+        for (int v : values)
+            out.append(char(v));
+        return out;
+    };
+    const auto segment = [&bytes](int marker, const QByteArray &body) {
+        const int length = int(body.size()) + 2;
+        return bytes({0xFF, marker, length >> 8, length & 0xFF}) + body;
+    };
+    const int w = std::clamp(size.width(), 1, 65535);
+    const int h = std::clamp(size.height(), 1, 65535);
+    QByteArray jpeg = bytes({0xFF, 0xD8});
+    jpeg += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));
+    // One component, 8 bits, sampled 1 x 1, quantised by table 0.
+    jpeg += segment(0xC2, bytes({8, h >> 8, h & 0xFF, w >> 8, w & 0xFF, 1, 1, 0x11, 0}));
+    // A DC table with one code (length 1) for difference category 0.
+    jpeg += segment(0xC4, bytes({0, 1}) + QByteArray(15, '\0') + bytes({0}));
+    // DC first scans (component 1, table 0, Ss = Se = Ah = Al = 0), each ended by the next.
+    const QByteArray scan = segment(0xDA, bytes({1, 1, 0, 0, 0, 0}));
+    for (int i = 0; i < scans; ++i)
+        jpeg += scan;
+    jpeg += bytes({0xFF, 0xD9});
+    return jpeg;
 }
 
 std::optional<FrameStamp> CameraSimulator::readFrameStamp(const QByteArray &jpeg)

@@ -38,6 +38,15 @@ bool SsdpResponder::start(const QHostAddress &interfaceAddress, QString *errorSt
         m_socket.reset();
         return false;
     }
+    m_answerSocket = std::make_unique<QUdpSocket>();
+    const QHostAddress own(m_location.host());
+    if (!m_answerSocket->bind(own, 0)) {
+        *errorString = QStringLiteral("SSDP answers from %1: %2")
+                           .arg(m_location.host(), m_answerSocket->errorString());
+        m_socket.reset();
+        m_answerSocket.reset();
+        return false;
+    }
     connect(m_socket.get(), &QUdpSocket::readyRead, this, &SsdpResponder::readDatagrams);
     qCDebug(lcSim) << "SSDP listening on" << iface.name();
     return true;
@@ -46,6 +55,7 @@ bool SsdpResponder::start(const QHostAddress &interfaceAddress, QString *errorSt
 void SsdpResponder::stop()
 {
     m_socket.reset();
+    m_answerSocket.reset();
 }
 
 void SsdpResponder::setAnswer(const QUrl &location, const QString &uuid)
@@ -105,8 +115,8 @@ void SsdpResponder::readDatagrams()
         const QHostAddress to = d.senderAddress();
         const quint16 port = static_cast<quint16>(d.senderPort());
         const auto send = [this, answer, to, port] {
-            if (m_socket)
-                m_socket->writeDatagram(answer, to, port);
+            if (m_answerSocket)
+                m_answerSocket->writeDatagram(answer, to, port);
         };
         if (m_delayMs > 0)
             QTimer::singleShot(m_delayMs, this, send);

@@ -1,7 +1,8 @@
 #pragma once
 // The camera's SSDP side: listens on 239.255.255.250:1900 on one interface and answers an
-// M-SEARCH for its service type (or ssdp:all) by unicast to the sender. Several
-// responders share the port (address reuse), as several cameras on one network would.
+// M-SEARCH for its service type (or ssdp:all) by unicast to the sender, from the address
+// its LOCATION names, as a camera answers from its own. Several responders share the port
+// (address reuse), as several cameras on one network would.
 #include "CameraSimulator.h"
 
 #include <QNetworkDatagram>
@@ -34,6 +35,7 @@ private:
     void readDatagrams();
 
     std::unique_ptr<QUdpSocket> m_socket;
+    std::unique_ptr<QUdpSocket> m_answerSocket; // bound to the address LOCATION names
     QUrl m_location;
     QString m_uuid;
     SsdpAnswerStyle m_style = SsdpAnswerStyle::Normal;

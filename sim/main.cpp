@@ -4,6 +4,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -137,13 +140,16 @@ int main(int argc, char *argv[])
                                    QStringLiteral("Live view scene: counter (every frame "
                                                   "differs), still, or moving (a box slides "
                                                   "over the still scene; SIGHUP toggles "
-                                                  "still and moving)."),
+                                                  "still and moving), or scans (frames of "
+                                                  "thousands of empty scans)."),
                                    QStringLiteral("scene"), QStringLiteral("counter"));
     parser.addOption(scene);
     const QCommandLineOption postview(QStringLiteral("postview-fault"),
                                       QStringLiteral("Postview pictures: slow (8 s late), "
                                                      "broken (not a JPEG), truncated, huge "
-                                                     "(64 MiB) or silent (never answered)."),
+                                                     "(64 MiB), silent (never answered) or "
+                                                     "scans (8192 x 8192, thousands of empty "
+                                                     "scans)."),
                                       QStringLiteral("fault"));
     parser.addOption(postview);
     const QCommandLineOption noReadout(QStringLiteral("no-readout"),
@@ -158,6 +164,15 @@ int main(int argc, char *argv[])
                                                     "percent less every minute)."),
                                      QStringLiteral("percent"), QStringLiteral("80"));
     parser.addOptions({noReadout, picturesLeft, battery});
+    const QCommandLineOption touchFocusFails(
+        QStringLiteral("touch-focus-fails"),
+        QStringLiteral("Touch focus finds no focus (AFResult false, focus state Failed)."));
+    parser.addOption(touchFocusFails);
+    const QCommandLineOption touchFocusMs(
+        QStringLiteral("touch-focus-ms"),
+        QStringLiteral("Time the camera takes to answer a touch focus request."),
+        QStringLiteral("ms"), QStringLiteral("0"));
+    parser.addOption(touchFocusMs);
     parser.process(app);
 
     const auto fail = [](const QString &message) {
@@ -222,17 +237,18 @@ int main(int argc, char *argv[])
         config.liveViewScene = camsim::SimulatorConfig::Scene::Still;
     else if (sceneName == QLatin1String("moving"))
         config.liveViewScene = camsim::SimulatorConfig::Scene::MovingObject;
+    else if (sceneName == QLatin1String("scans"))
+        config.liveViewScene = camsim::SimulatorConfig::Scene::ManyScans;
     else if (sceneName != QLatin1String("counter"))
-        return fail(QStringLiteral("bad --scene (counter, still, moving)"));
+        return fail(QStringLiteral("bad --scene (counter, still, moving, scans)"));
 
     camsim::PostviewFault postviewFault;
     if (parser.isSet(postview)) {
         using K = camsim::PostviewFault::Kind;
-        const QHash<QString, K> kinds {{QStringLiteral("slow"), K::Delay},
-                                       {QStringLiteral("broken"), K::NotJpeg},
-                                       {QStringLiteral("truncated"), K::Truncated},
-                                       {QStringLiteral("huge"), K::Oversized},
-                                       {QStringLiteral("silent"), K::NoAnswer}};
+        const QHash<QString, K> kinds {
+            {QStringLiteral("slow"), K::Delay},          {QStringLiteral("broken"), K::NotJpeg},
+            {QStringLiteral("truncated"), K::Truncated}, {QStringLiteral("huge"), K::Oversized},
+            {QStringLiteral("silent"), K::NoAnswer},     {QStringLiteral("scans"), K::ManyScans}};
         if (!kinds.contains(parser.value(postview)))
             return fail(QStringLiteral("bad --postview-fault"));
         postviewFault.kind = kinds.value(parser.value(postview));
@@ -240,7 +256,27 @@ int main(int argc, char *argv[])
         postviewFault.bytes = 64 * 1024 * 1024;
     }
 
+    config.touchFocusSucceeds = !parser.isSet(touchFocusFails);
+    const int touchFocusDelay = parser.value(touchFocusMs).toInt(&ok);
+    if (!ok || touchFocusDelay < 0 || touchFocusDelay > 600000)
+        return fail(QStringLiteral("bad --touch-focus-ms (0-600000)"));
+
     camsim::CameraSimulator sim(config);
+    if (touchFocusDelay > 0) {
+        camsim::ApiFault slow {camsim::ApiFault::Kind::Delay};
+        slow.delayMs = touchFocusDelay;
+        sim.setApiFault(QStringLiteral("setTouchAFPosition"), slow);
+    }
+    // The points the camera was asked to focus on, always: a demo shows where a tap went.
+    QObject::connect(&sim, &camsim::CameraSimulator::received, [](const camsim::LogEntry &e) {
+        if (e.apiMethod != QLatin1String("setTouchAFPosition")
+            && e.apiMethod != QLatin1String("cancelTouchAFPosition"))
+            return;
+        const QJsonValue params = QJsonDocument::fromJson(e.bytes).object().value("params");
+        QTextStream(stdout) << e.apiMethod << ' '
+                            << QJsonDocument(params.toArray()).toJson(QJsonDocument::Compact)
+                            << Qt::endl;
+    });
     for (const QString &method : parser.values(dropBeforeAnswer))
         sim.setApiFault(method, camsim::ApiFault {camsim::ApiFault::Kind::DropBeforeAnswer});
     sim.setPostviewFault(postviewFault);

@@ -71,6 +71,10 @@ const QList<CatalogueCall> &catalogue()
          wire("setTouchAFPosition", "[50,33.5]")},
         {"setTouchAFPosition whole", "setTouchAFPosition", CALL(setTouchAFPosition(0, 100.0)),
          wire("setTouchAFPosition", "[0,100]")},
+        {"setTouchAFPosition tenth", "setTouchAFPosition", CALL(setTouchAFPosition(33.3, 66.7)),
+         wire("setTouchAFPosition", "[33.3,66.7]")},
+        {"cancelTouchAFPosition", "cancelTouchAFPosition", CALL(cancelTouchAFPosition()),
+         wire("cancelTouchAFPosition", "[]")},
 
         {"getSupportedSelfTimer", "getSupportedSelfTimer", CALL(getSupportedSelfTimer()),
          wire("getSupportedSelfTimer", "[]")},
@@ -157,6 +161,8 @@ private Q_SLOTS:
     void simulatorOutcome();
     void answerBody_data();
     void answerBody();
+    void liveviewAddress_data();
+    void liveviewAddress();
     void twoInFlightOfOneKey();
     void forceStop();
     void noCameraService_data();
@@ -359,6 +365,40 @@ void TestDevice::answerBody()
     QCOMPARE(http.requests().at(0).path, QByteArray("/sony/camera"));
 }
 
+void TestDevice::liveviewAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("success");
+
+    QTest::newRow("the camera's host, another port") << "http://127.0.0.1:60152/liveview" << true;
+    QTest::newRow("localhost") << "http://localhost:60152/liveview" << true;
+    QTest::newRow("another host") << "http://127.0.0.2:60152/liveview" << false;
+    QTest::newRow("a name") << "http://camera.local/liveview" << false;
+    QTest::newRow("no address") << "" << false;
+}
+
+// The camera streams its live view itself: an address on any other host is a failed
+// start, which the live view repeats as it does for any failed start.
+void TestDevice::liveviewAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, success);
+    ScriptedHttpServer http([&](const ScriptedRequest &) {
+        ScriptedResponse response;
+        response.body = R"({"result": [")" + address.toUtf8() + R"("], "id": 1})";
+        return response;
+    });
+    Device device(describeCameraAt(http.url(QStringLiteral("/sony"))));
+    QSignalSpy spy(&device, &Device::apiCallEvent);
+
+    device.startLiveview();
+    QVERIFY(spy.wait(5000));
+    const ApiCallEvent event = spy.at(0).at(0).value<ApiCallEvent>();
+    QCOMPARE(event.type, QStringLiteral("startLiveview"));
+    QCOMPARE(event.success, success);
+    QCOMPARE(event.result().toArray().at(0).toString(), address);
+}
+
 void TestDevice::twoInFlightOfOneKey()
 {
     // The first request is answered last.
@@ -473,6 +513,9 @@ void TestDevice::idleTimeout_data()
     QTest::newRow("setTouchAFPosition")
         << Call(CALL(setTouchAFPosition(10, 20))) << "setTouchAFPosition"
         << "setTouchAFPosition" << 300;
+    QTest::newRow("cancelTouchAFPosition")
+        << Call(CALL(cancelTouchAFPosition())) << "cancelTouchAFPosition"
+        << "cancelTouchAFPosition" << 300;
     QTest::newRow("startLiveview") << Call(CALL(startLiveview())) << "startLiveview"
                                    << "startLiveview" << 5000;
     QTest::newRow("actTakePicture") << Call(CALL(actTakePicture())) << "actTakePicture"

@@ -1,6 +1,7 @@
 #include "cameraremoteapi/DeviceDescription.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QtTest>
 
 class TestDeviceDescription : public QObject
@@ -15,6 +16,8 @@ private Q_SLOTS:
     void notWellFormed();
     void limits_data();
     void limits();
+    void encoding_data();
+    void encoding();
 };
 
 static QByteArray describe(const QByteArray &services,
@@ -162,10 +165,79 @@ void TestDeviceDescription::limits_data()
         << false;
     QTest::newRow("100000 namespace declarations")
         << describe(camera, attributes(100000, "xmlns:p%=\"urn:p\"")) << false;
+    QTest::newRow("1000 elements") << describe(camera + QByteArray("<x/>").repeated(1000)) << true;
+    QTest::newRow("1100 elements") << describe(camera + QByteArray("<x/>").repeated(1100)) << false;
 }
 
 // What no camera sends counts as no description, found quickly and without a crash.
 void TestDeviceDescription::limits()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, accepted);
+    const auto description = DeviceDescription::parse(xml);
+    QCOMPARE(description.has_value(), accepted);
+    if (description)
+        QCOMPARE(description->cameraEndpointUrl().value_or(QString()),
+                 QString("http://h/c/camera"));
+}
+
+static QByteArray encoded(const QString &text, QStringEncoder::Encoding encoding,
+                          QStringEncoder::Flags flags = QStringEncoder::Flag::WriteBom)
+{
+    return QStringEncoder(encoding, flags).encode(text);
+}
+
+void TestDeviceDescription::encoding_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("accepted");
+    const QByteArray camera = describe(service("camera", "http://h/c"));
+    auto declared = [&camera](const QByteArray &declaration) {
+        return "<?xml version=\"1.0\" " + declaration + "?>\n" + camera;
+    };
+    // What cameras send: UTF-8 or ASCII, declared or not.
+    QTest::newRow("nothing declared") << camera << true;
+    QTest::newRow("encoding=\"UTF-8\"") << declared("encoding=\"UTF-8\"") << true;
+    QTest::newRow("encoding='utf-8'") << declared("encoding='utf-8'") << true;
+    QTest::newRow("encoding = \"Utf-8\" standalone")
+        << declared("encoding = \"Utf-8\" standalone=\"yes\"") << true;
+    QTest::newRow("encoding=\"us-ascii\"") << declared("encoding=\"us-ascii\"") << true;
+    QTest::newRow("UTF-8 byte-order mark")
+        << "\xEF\xBB\xBF" + declared("encoding=\"utf-8\"") << true;
+    QTest::newRow("blank lines before the root") << "\r\n\t\n" + camera << true;
+
+    // A camera's document in another encoding: the markup is counted in bytes, so none is
+    // read at all.
+    const QString text = QString::fromUtf8(camera);
+    QTest::newRow("UTF-16 with byte-order mark") << encoded(text, QStringEncoder::Utf16LE) << false;
+    QTest::newRow("UTF-16 without byte-order mark")
+        << encoded(text, QStringEncoder::Utf16LE, {}) << false;
+    QTest::newRow("UTF-16 big-endian") << encoded(text, QStringEncoder::Utf16BE) << false;
+    QTest::newRow("UTF-32") << encoded(text, QStringEncoder::Utf32LE) << false;
+    QTest::newRow("UTF-7 byte-order mark") << "+/v8" + camera << false;
+    QStringEncoder ebcdic("IBM037");
+    QVERIFY(ebcdic.isValid());
+    QTest::newRow("IBM037") << "<?xml version=\"1.0\" encoding=\"IBM037\"?>"
+            + QByteArray(ebcdic.encode(text))
+                            << false;
+    QTest::newRow("IBM037 declared, ASCII text") << declared("encoding=\"IBM037\"") << false;
+    QTest::newRow("ISO-8859-1") << declared("encoding='ISO-8859-1'") << false;
+    QTest::newRow("UTF-8 then another")
+        << declared("encoding=\"utf-8\" encoding=\"IBM037\"") << false;
+    QTest::newRow("unquoted name") << declared("encoding=IBM037") << false;
+    QTest::newRow("declaration in capitals")
+        << "<?XML version=\"1.0\" encoding=\"UTF-16\"?>" + camera << false;
+    QTest::newRow("byte 0 in a comment") << camera + QByteArray("<!--\0-->", 8) << false;
+    // A character whose UTF-16 form holds a quote byte: to a byte count, every later value
+    // then quotes the names and '=' between them, and the 100 attributes are not seen.
+    QString hidden = QStringLiteral("<r a=\"") + QChar(0x2200) + QLatin1Char('"');
+    for (int i = 0; i < 100; ++i)
+        hidden += QStringLiteral(" a%1=\"\"").arg(i);
+    QTest::newRow("UTF-16 attributes behind a quote byte")
+        << encoded(hidden + QStringLiteral("/>"), QStringEncoder::Utf16LE) << false;
+}
+
+void TestDeviceDescription::encoding()
 {
     QFETCH(QByteArray, xml);
     QFETCH(bool, accepted);

@@ -3,6 +3,24 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator keeps its own count (its header is not always installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+// Bytes the process holds from the allocator now.
+static qint64 allocatedBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#endif
+}
+
 static QJsonArray array(const char *json)
 {
     return QJsonDocument::fromJson(json).array();
@@ -18,6 +36,8 @@ private Q_SLOTS:
     void availableApiList();
     void limits_data();
     void limits();
+    void retainedBytesBounded();
+    void keptValueSharesNothing();
 };
 
 void TestDeviceStatus::accessors_data()
@@ -156,6 +176,15 @@ void TestDeviceStatus::limits_data()
     QTest::newRow("one item too many") << at2(filled(DeviceStatus::MAX_ITEM_COUNT + 1, 1)) << false;
     QTest::newRow("deepest") << at2(nested(DeviceStatus::MAX_VALUE_DEPTH)) << true;
     QTest::newRow("too deep") << at2(nested(DeviceStatus::MAX_VALUE_DEPTH + 1)) << false;
+    // Each value well inside its limit, the answer as a whole beyond what may be kept.
+    auto from2 = [](int count, const QJsonValue &value) {
+        QJsonArray list = filled(2 + count, value);
+        list[0] = list[1] = QJsonValue::Null;
+        return list;
+    };
+    const QString large(30000, 'x');
+    QTest::newRow("30 slots of 30000 characters") << from2(30, large) << true;
+    QTest::newRow("40 slots of 30000 characters") << from2(40, large) << false;
 }
 
 // An answer beyond a camera's is refused whole and leaves the status as it was, so a
@@ -172,6 +201,70 @@ void TestDeviceStatus::limits()
     QCOMPARE(status.slotCount(), accepted ? result.size() : 2);
     QCOMPARE(status.isApiAvailable("setIsoSpeedRate"), accepted);
     QCOMPARE(status.cameraStatus().value_or(""), QString("IDLE"));
+}
+
+// `count` slots: null, `text` (null if there is none), then objects holding `pad`.
+static QByteArray answerJson(int count, const QByteArray &text, const QByteArray &pad)
+{
+    QByteArray json = "[null," + (text.isNull() ? QByteArray("null") : "\"" + text + "\"");
+    for (int i = 2; i < count; ++i)
+        json += R"(,{"type":"pad","pad":")" + pad + "\"}";
+    return json + "]";
+}
+
+// Answers that each bring one new large slot: the status keeps no more than its bound,
+// refuses what would pass it, and takes answers again once they replace what it keeps.
+void TestDeviceStatus::retainedBytesBounded()
+{
+    DeviceStatus status;
+    const QString large(15000, 'x');
+    int refused = 0;
+    for (int n = 0; n < 400; ++n) {
+        QJsonArray result = filled(1 + n % 255 + 1, QJsonValue::Null);
+        result[1 + n % 255] = large + QString::number(n);
+        const qsizetype before = status.retainedBytes();
+        if (!status.updateValues(result)) {
+            ++refused;
+            QCOMPARE(status.retainedBytes(), before);
+        }
+        QVERIFY2(status.retainedBytes() <= DeviceStatus::MAX_RETAINED_BYTES,
+                 qPrintable(QString::number(status.retainedBytes())));
+    }
+    QVERIFY(refused > 100);
+    QVERIFY(status.retainedBytes() > DeviceStatus::MAX_RETAINED_BYTES / 2);
+
+    // Slot 1 replaced by a short text frees what it kept: the status is as small as one
+    // that holds the other slots only, and a new large slot fits again.
+    QJsonArray shorter = filled(2, QJsonValue::Null);
+    shorter[1] = "x";
+    QVERIFY(status.updateValues(shorter));
+    DeviceStatus reference;
+    for (int i = 1; i < status.slotCount(); ++i) {
+        QJsonArray one = filled(i + 1, QJsonValue::Null);
+        one[i] = *status.slot(i);
+        QVERIFY(reference.updateValues(one));
+    }
+    QCOMPARE(status.retainedBytes(), reference.retainedBytes());
+    QJsonArray again = filled(2, QJsonValue::Null);
+    again[1] = large;
+    QVERIFY(status.updateValues(again));
+}
+
+// A short text kept from an answer must not keep the rest of that answer: taken out of
+// a parsed array, it shares the array's storage with every other value in it.
+void TestDeviceStatus::keptValueSharesNothing()
+{
+    DeviceStatus status;
+    const qint64 before = allocatedBytes();
+    // 30 slots of 30 KB beside a short text in slot 1.
+    QVERIFY(status.updateValues(array(answerJson(32, "kept", QByteArray(30000, 'a')))));
+    // The next answer replaces every large slot and leaves slot 1 as it was.
+    QVERIFY(status.updateValues(array(answerJson(32, QByteArray(), "b"))));
+    const qint64 held = allocatedBytes() - before;
+    QCOMPARE(status.slot(1)->toString(), QString("kept"));
+    QCOMPARE(status.slot(2)->toObject().value("pad").toString(), QString("b"));
+    // The first answer took some 900 KB; what is kept now takes a few.
+    QVERIFY2(held < 100 * 1024, qPrintable(QString::number(held)));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceStatus)

@@ -355,8 +355,8 @@ void TestMotionDetectorMode::volumeKeysChangeTheMediaVolume()
 }
 
 // The simulator's still scene gives level 0; its moving box raises the level above the
-// default threshold and, started, makes the camera take a picture. An undecodable frame
-// in between is skipped.
+// default threshold and, started, makes the camera take a picture. Undecodable and hostile
+// frames before it are skipped.
 void TestMotionDetectorMode::liveViewFramesToAPicture()
 {
     camsim::SimulatorConfig config;
@@ -375,6 +375,17 @@ void TestMotionDetectorMode::liveViewFramesToAPicture()
     garbage.open(QIODevice::ReadOnly);
     liveView.liveViewDisplay()->readStream(&garbage);
     QTest::qWait(3 * MotionDetectorMode::JPEG_LOAD_TIME_INTERVAL);
+    QCOMPARE(mode.motionLabel(), QStringLiteral("0000"));
+    // Frames of thousands of empty scans are refused; the real frames after them decode.
+    for (const QSize size : {QSize(640, 480), QSize(8192, 8192)}) {
+        QBuffer hostile;
+        hostile.setData(camsim::CameraSimulator::makePacket(
+            2, camsim::CameraSimulator::makeManyScanJpeg(size, camsim::CameraSimulator::MANY_SCANS),
+            0));
+        hostile.open(QIODevice::ReadOnly);
+        liveView.liveViewDisplay()->readStream(&hostile);
+        QTest::qWait(2 * MotionDetectorMode::JPEG_LOAD_TIME_INTERVAL);
+    }
     QCOMPARE(mode.motionLabel(), QStringLiteral("0000"));
 
     liveView.startLiveView(camera.device.get());

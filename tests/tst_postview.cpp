@@ -10,10 +10,12 @@
 #include "component/PostviewPicture.h"
 #include "component/PostviewView.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QtTest>
 
 using camsim::PostviewFault;
@@ -76,6 +78,9 @@ private Q_SLOTS:
     void failuresAreSilent_data();
     void failuresAreSilent();
     void onlyTheCameraHostIsAsked();
+    void decodedOnAWorkerAtTheDrawnSize();
+    void drawnSide_data();
+    void drawnSide();
     void saveNamesAfterCameraAndNeverOverwrites();
     void fullScreenKeepsItsPictureAndZoomIsBounded();
     void pictureReadsTapDragAndWheel();
@@ -217,6 +222,8 @@ void TestPostview::failuresAreSilent_data()
     QTest::newRow("too large") << int(PostviewFault::Kind::Oversized)
                                << PostviewFetcher::MAX_POSTVIEW_BYTES + 1;
     QTest::newRow("no answer: time-out") << int(PostviewFault::Kind::NoAnswer) << qint64(0);
+    // About 50 KB claiming 8192 x 8192: refused before a pixel is decoded.
+    QTest::newRow("thousands of empty scans") << int(PostviewFault::Kind::ManyScans) << qint64(0);
 }
 
 void TestPostview::failuresAreSilent()
@@ -251,6 +258,11 @@ void TestPostview::failuresAreSilent()
     QVERIFY(fetched.wait(5000));
     QCOMPARE(numberOf(fetched.at(0).at(0)), 2);
     QVERIFY(view.thumbnailShown());
+    // Decoded at the size the screen draws it.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    const int side = PostviewView::drawnSide(screen->size(), screen->devicePixelRatio());
+    QCOMPARE(view.image().size(), QSize(1024, 768).scaled(side, side, Qt::KeepAspectRatio));
 }
 
 void TestPostview::onlyTheCameraHostIsAsked()
@@ -288,6 +300,56 @@ void TestPostview::onlyTheCameraHostIsAsked()
     QVERIFY(postviewGets(other).isEmpty());
     QVERIFY(postviewGets(camera.sim).isEmpty());
     QCOMPARE(fetched.size(), 0);
+}
+
+void TestPostview::decodedOnAWorkerAtTheDrawnSize()
+{
+    QImage large(4000, 3000, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(large.save(&buffer, "JPEG"));
+    PostviewFetcher fetcher;
+    fetcher.setDrawnArea(QSizeF(1000, 1000));
+    QSignalSpy fetched(&fetcher, &PostviewFetcher::pictureFetched);
+
+    fetcher.take(jpeg, QStringLiteral("DSC0001.JPG"));
+    // The answer's handler only hands the bytes over.
+    QVERIFY(fetcher.isFetching());
+    QCOMPARE(fetched.size(), 0);
+    QVERIFY(fetched.wait(5000));
+    QVERIFY(!fetcher.isFetching());
+    const auto picture = fetched.at(0).at(0).value<PostviewFetcher::Picture>();
+    QCOMPARE(picture.image.size(), QSize(1000, 750));
+    QCOMPARE(picture.jpeg, jpeg);
+    QCOMPARE(picture.fileName, QStringLiteral("DSC0001.JPG"));
+
+    // Stopping drops the decode under way at once; nothing comes of it.
+    fetcher.take(jpeg, QStringLiteral("DSC0002.JPG"));
+    fetcher.forceStop();
+    QVERIFY(!fetcher.isFetching());
+    QTest::qWait(500);
+    QCOMPARE(fetched.size(), 1);
+}
+
+void TestPostview::drawnSide_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("side");
+    QTest::newRow("desktop") << QSize(1920, 1080) << qreal(1) << 1920;
+    QTest::newRow("phone, dense") << QSize(393, 851) << qreal(2.75) << 2048;
+    QTest::newRow("small phone") << QSize(320, 480) << qreal(2) << 960;
+    QTest::newRow("no screen") << QSize() << qreal(1) << int(PostviewView::SHOWN_SIDE);
+}
+
+void TestPostview::drawnSide()
+{
+    QFETCH(QSize, screen);
+    QFETCH(qreal, ratio);
+    QFETCH(int, side);
+    QCOMPARE(PostviewView::drawnSide(screen, ratio), side);
 }
 
 void TestPostview::saveNamesAfterCameraAndNeverOverwrites()

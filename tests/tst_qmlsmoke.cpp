@@ -22,6 +22,7 @@
 #include "component/Setting.h"
 #include "mode/MotionDetectorMode.h"
 #include "component/PostviewView.h"
+#include "component/TouchFocus.h"
 #include "mode/NormalMode.h"
 #include "mode/SmartWatchMode.h"
 #include "mode/PhoneCameraMode.h"
@@ -166,6 +167,8 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"view", object(new PostviewView(owner))}};
     if (name == QLatin1String("TimeLapsePlayerScreen"))
         return {{"timeLapse", object(new TimeLapse(owner, QDir::tempPath() + "/sorvane-smoke"))}};
+    if (name == QLatin1String("FocusFrameScreen"))
+        return {{"touchFocus", object(new TouchFocus(app, owner))}};
     if (name == QLatin1String("PickerSkin"))
         return {{"picker", object(new EVButton(app, owner))}};
     if (name == QLatin1String("MotionDetectorModeScreen"))

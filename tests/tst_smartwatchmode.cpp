@@ -125,6 +125,7 @@ private Q_SLOTS:
     void decodeFrame();
     void broadcastsLiveViewPictures();
     void nothingWithoutAFrame();
+    void hostileFramesAreNotBroadcast();
     void marks_data();
     void marks();
     void touchReleaseWhileShooting();
@@ -193,12 +194,22 @@ void TestSmartWatchMode::pictureIsGreyAroundTheFrame()
 void TestSmartWatchMode::decodeFrame_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("target");
     QTest::addColumn<QSize>("expected");
     const QByteArray good = jpegOf({640, 480}, Qt::blue);
-    QTest::newRow("live view frame") << good << QSize(640, 480);
-    QTest::newRow("garbage") << QByteArray("not a picture at all") << QSize();
-    QTest::newRow("cut after the header") << good.left(200) << QSize();
-    QTest::newRow("empty") << QByteArray() << QSize();
+    QTest::newRow("live view frame") << good << QSize() << QSize(640, 480);
+    QTest::newRow("drawn on the SW2") << good << QSize(220, 176) << QSize(220, 165);
+    QTest::newRow("drawn on the MN2") << good << QSize(128, 128) << QSize(128, 96);
+    QTest::newRow("garbage") << QByteArray("not a picture at all") << QSize() << QSize();
+    QTest::newRow("cut after the header") << good.left(200) << QSize() << QSize();
+    QTest::newRow("empty") << QByteArray() << QSize() << QSize();
+    using camsim::CameraSimulator;
+    QTest::newRow("5000 empty scans")
+        << CameraSimulator::makeManyScanJpeg(QSize(640, 480), CameraSimulator::MANY_SCANS)
+        << QSize(220, 176) << QSize();
+    QTest::newRow("8192 x 8192, 5000 empty scans")
+        << CameraSimulator::makeManyScanJpeg(QSize(8192, 8192), CameraSimulator::MANY_SCANS)
+        << QSize(220, 176) << QSize();
     // The same picture claiming 60000 x 60000 in its frame header: never allocated.
     QByteArray huge = good;
     const int sof = int(huge.indexOf("\xff\xc0"));
@@ -207,14 +218,15 @@ void TestSmartWatchMode::decodeFrame_data()
     huge[sof + 6] = char(0x60);
     huge[sof + 7] = char(0xea);
     huge[sof + 8] = char(0x60);
-    QTest::newRow("claims 60000 x 60000") << huge << QSize();
+    QTest::newRow("claims 60000 x 60000") << huge << QSize() << QSize();
 }
 
 void TestSmartWatchMode::decodeFrame()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QSize, target);
     QFETCH(QSize, expected);
-    const QImage frame = SmartWatchMode::decodeFrame(bytes);
+    const QImage frame = SmartWatchMode::decodeFrame(bytes, target);
     QCOMPARE(frame.isNull() ? QSize() : frame.size(), expected);
 }
 
@@ -249,6 +261,25 @@ void TestSmartWatchMode::nothingWithoutAFrame()
     w.mode->setLiveView(nullptr);
     QTest::qWait(700);
     QCOMPARE(w.broadcastCalls(), 0);
+}
+
+// Frames of thousands of empty scans are refused on the worker; pictures come again with the
+// next good frame, and nothing is sent once the mode is gone.
+void TestSmartWatchMode::hostileFramesAreNotBroadcast()
+{
+    camsim::SimulatorConfig config;
+    config.liveViewScene = camsim::SimulatorConfig::Scene::ManyScans;
+    WatchCamera w(config);
+    START(w);
+    QTest::qWait(4 * SmartWatchMode::BROADCAST_INTERVAL);
+    QVERIFY(w.mode->isRunning());
+    QCOMPARE(w.pictures->count(), 0);
+    w.camera.sim.setLiveViewScene(camsim::SimulatorConfig::Scene::Counter);
+    QCOMPARE(w.nextPictures(2).size(), 2);
+    const int sent = w.broadcastCalls();
+    w.mode.reset();
+    QTest::qWait(2 * SmartWatchMode::BROADCAST_INTERVAL);
+    QCOMPARE(w.broadcastCalls(), sent);
 }
 
 void TestSmartWatchMode::marks_data()

@@ -2,6 +2,7 @@
 // with 10.77.0.2 and 192.168.77.5 added to the loopback.
 #include "CameraSimulator.h"
 #include "ScriptedHttpServer.h"
+#include "cameraremoteapi/DeviceUtil.h"
 #include "cameraremoteapi/SSDPClient.h"
 
 #include <QElapsedTimer>
@@ -21,7 +22,8 @@ const QByteArray kSearch = "M-SEARCH * HTTP/1.1\r\n"
                            "ST: urn:schemas-sony-com:service:ScalarWebAPI:1\r\n"
                            "\r\n";
 
-QByteArray descriptionXml(const QByteArray &serviceType)
+QByteArray descriptionXml(const QByteArray &serviceType,
+                          const QByteArray &actionList = "http://127.0.0.1:9/sony")
 {
     return "<?xml version=\"1.0\"?>\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
            "<av:X_ScalarWebAPI_DeviceInfo xmlns:av=\"urn:schemas-sony-com:av\">"
@@ -29,37 +31,44 @@ QByteArray descriptionXml(const QByteArray &serviceType)
            "<av:X_ScalarWebAPI_ServiceType>"
         + serviceType
         + "</av:X_ScalarWebAPI_ServiceType>"
-          "<av:X_ScalarWebAPI_ActionList_URL>http://127.0.0.1:9/sony</"
-          "av:X_ScalarWebAPI_ActionList_URL>"
+          "<av:X_ScalarWebAPI_ActionList_URL>"
+        + actionList
+        + "</av:X_ScalarWebAPI_ActionList_URL>"
           "</av:X_ScalarWebAPI_Service></av:X_ScalarWebAPI_ServiceList>"
           "</av:X_ScalarWebAPI_DeviceInfo></device></root>";
 }
 
-// Answers every M-SEARCH on the loopback with one scripted datagram.
+// Answers every M-SEARCH on the loopback with one scripted datagram, sent from `from`.
 class SsdpResponder
 {
 public:
-    explicit SsdpResponder(QByteArray answer)
+    explicit SsdpResponder(QByteArray answer, const QHostAddress &from = QHostAddress::LocalHost)
         : m_answer(std::move(answer))
     {
         m_socket.bind(QHostAddress::AnyIPv4, SSDPClient::SSDP_PORT,
                       QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
         m_socket.joinMulticastGroup(QHostAddress(QLatin1String(SSDPClient::SSDP_ADDRESS)),
                                     QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+        m_from.bind(from, 0);
         QObject::connect(&m_socket, &QUdpSocket::readyRead, [this] {
             while (m_socket.hasPendingDatagrams()) {
                 const QNetworkDatagram datagram = m_socket.receiveDatagram();
                 if (datagram.data().startsWith("M-SEARCH"))
-                    m_socket.writeDatagram(m_answer, datagram.senderAddress(),
-                                           datagram.senderPort());
+                    m_from.writeDatagram(m_answer, datagram.senderAddress(),
+                                         datagram.senderPort());
             }
         });
     }
-    bool isBound() const { return m_socket.state() == QAbstractSocket::BoundState; }
+    bool isBound() const
+    {
+        return m_socket.state() == QAbstractSocket::BoundState
+            && m_from.state() == QAbstractSocket::BoundState;
+    }
 
 private:
     QByteArray m_answer;
     QUdpSocket m_socket;
+    QUdpSocket m_from;
 };
 
 QByteArray answerWithLocationLine(const QByteArray &locationLine)
@@ -124,6 +133,10 @@ private Q_SLOTS:
     void firstDatagramWins();
     void description_data();
     void description();
+    void namesHost_data();
+    void namesHost();
+    void cameraHost_data();
+    void cameraHost();
     void forceStopWhileSearching();
     void forceStopWhileFetching();
 };
@@ -422,6 +435,91 @@ void TestSSDPClient::description()
     for (const ScriptedRequest &request : http.requests())
         QCOMPARE(request.path, QByteArray("/dd.xml"));
     QVERIFY(!spy.wait(500));
+}
+
+void TestSSDPClient::namesHost_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("names");
+
+    QTest::newRow("same address") << "http://10.0.0.1:64321/dd.xml" << "10.0.0.1" << true;
+    QTest::newRow("other port, same host") << "http://10.0.0.1:8080/sony" << "10.0.0.1" << true;
+    QTest::newRow("other address") << "http://10.0.0.2/dd.xml" << "10.0.0.1" << false;
+    QTest::newRow("loopback from a camera") << "http://127.0.0.1/dd.xml" << "10.0.0.1" << false;
+    QTest::newRow("localhost") << "http://localhost:8080/x" << "127.0.0.1" << true;
+    QTest::newRow("LOCALHOST") << "http://LOCALHOST/x" << "127.0.0.1" << true;
+    QTest::newRow("localhost from a camera") << "http://localhost/x" << "10.0.0.1" << false;
+    QTest::newRow("IPv6 loopback") << "http://[::1]:8080/x" << "127.0.0.1" << true;
+    QTest::newRow("IPv4-mapped") << "http://[::ffff:10.0.0.1]/x" << "10.0.0.1" << true;
+    QTest::newRow("IPv6, other form") << "http://[fe80:0::0:1]/x" << "fe80::1" << true;
+    QTest::newRow("IPv6, other address") << "http://[fe80::2]/x" << "fe80::1" << false;
+    QTest::newRow("a name") << "http://camera.local/x" << "10.0.0.1" << false;
+    QTest::newRow("a name that reads like the address")
+        << "http://10.0.0.1.example/x" << "10.0.0.1" << false;
+    QTest::newRow("no host") << "file:///etc/passwd" << "10.0.0.1" << false;
+    QTest::newRow("not a URL") << "http://10.0.0.1:99999/x" << "10.0.0.1" << false;
+    QTest::newRow("no sender") << "http://0.0.0.0/x" << "" << false;
+}
+
+void TestSSDPClient::namesHost()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, address);
+    QFETCH(bool, names);
+    QCOMPARE(DeviceUtil::namesHost(QUrl(url), QHostAddress(address)), names);
+}
+
+// The description address must be on the host that answered, and the description's
+// endpoint too; anything else is no camera, and a LOCATION elsewhere is not fetched.
+void TestSSDPClient::cameraHost_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("locationHost"); // the server runs on 127.0.0.1
+    QTest::addColumn<QByteArray>("actionList");
+    QTest::addColumn<bool>("fetched");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("all on the camera")
+        << "127.0.0.1" << "127.0.0.1" << QByteArray("http://127.0.0.1:9/sony") << true << true;
+    QTest::newRow("localhost") << "127.0.0.1" << "localhost"
+                               << QByteArray("http://localhost:9/sony") << true << true;
+    QTest::newRow("answer from another host")
+        << "127.0.0.2" << "127.0.0.1" << QByteArray("http://127.0.0.1:9/sony") << false << false;
+    QTest::newRow("answer from another address of this host")
+        << "10.77.0.2" << "127.0.0.1" << QByteArray("http://127.0.0.1:9/sony") << false << false;
+    QTest::newRow("endpoint on another host")
+        << "127.0.0.1" << "127.0.0.1" << QByteArray("http://127.0.0.2:9/sony") << true << false;
+    QTest::newRow("endpoint named") << "127.0.0.1" << "127.0.0.1"
+                                    << QByteArray("http://camera.local/sony") << true << false;
+}
+
+void TestSSDPClient::cameraHost()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, locationHost);
+    QFETCH(QByteArray, actionList);
+    QFETCH(bool, fetched);
+    QFETCH(bool, found);
+    ScriptedHttpServer http([&](const ScriptedRequest &) {
+        ScriptedResponse response;
+        response.body = descriptionXml("camera", actionList);
+        return response;
+    });
+    QUrl location = http.url(QStringLiteral("/dd.xml"));
+    location.setHost(locationHost);
+    SsdpResponder responder(answerWithLocationLine("LOCATION: " + location.toEncoded()),
+                            QHostAddress(from));
+    QVERIFY(responder.isBound());
+    SSDPClient client(nullptr, [] { return QStringList {QStringLiteral("127.0.0.1")}; });
+    QSignalSpy spy(&client, &SSDPClient::ssdpEvent);
+
+    client.start();
+    QVERIFY(spy.wait(4000));
+    QCOMPARE(eventAt(spy, 0).type, QLatin1String(found ? SSDPEvent::FOUND : SSDPEvent::NOT_FOUND));
+    if (found)
+        QCOMPARE(endpointOf(eventAt(spy, 0)), QString(actionList + "/camera"));
+    QCOMPARE(http.requests().size(), fetched ? 1 : 0);
 }
 
 void TestSSDPClient::forceStopWhileSearching()

@@ -1,6 +1,7 @@
 #include "Device.h"
 
 #include "ApiUrlLoader.h"
+#include "DeviceUtil.h"
 #include "HttpExchange.h"
 #include "Logging.h"
 
@@ -87,6 +88,14 @@ Device::~Device() = default;
 std::optional<QString> Device::getCameraEndpointURL() const
 {
     return m_description.cameraEndpointUrl();
+}
+
+bool Device::isCameraAddress(const QUrl &url) const
+{
+    const std::optional<QString> endpoint = getCameraEndpointURL();
+    const std::optional<QHostAddress> camera
+        = endpoint ? DeviceUtil::hostAddress(QUrl(*endpoint)) : std::nullopt;
+    return camera && DeviceUtil::namesHost(url, *camera);
 }
 
 bool Device::isApiSupported(const QString &name) const
@@ -180,6 +189,11 @@ void Device::onUrlLoadComplete(ApiUrlLoader *loader, const QByteArray &body)
     } else {
         const QJsonValue error = event.json->toObject().value(QLatin1String("error"));
         event.success = error.isUndefined() || error.isNull();
+        if (event.success && event.type == QLatin1String(ApiCallEvent::START_LIVEVIEW)
+            && !isCameraAddress(QUrl(event.result().toArray().at(0).toString()))) {
+            qCDebug(lcDevice) << "Device.onUrlLoadComplete live view not on the camera";
+            event.success = false;
+        }
     }
     dispatch(event);
 }
@@ -388,6 +402,8 @@ DEVICE_CALL(actZoomIn1Shot, "actZoom", "[\"in\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT)
 DEVICE_CALL(actZoomOut1Shot, "actZoom", "[\"out\",\"1shot\"]", ZOOM_1SHOT_TIMEOUT)
 DEVICE_CALL(actHalfPressShutter, "actHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT)
 DEVICE_CALL(cancelHalfPressShutter, "cancelHalfPressShutter", "[]", HALF_PRESS_SHUTTER_TIMEOUT)
+// Clearing the point is as quick a step for the camera as setting it.
+DEVICE_CALL(cancelTouchAFPosition, "cancelTouchAFPosition", "[]", SET_TOUCH_AF_POSITION_TIMEOUT)
 #undef DEVICE_CALL
 
 void Device::setTouchAFPosition(double x, double y)

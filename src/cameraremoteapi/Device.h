@@ -1,10 +1,10 @@
 #pragma once
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/DeviceStatus.h"
+#include "cameraremoteapi/LinkClock.h"
 #include "cameraremoteapi/SupportedApi.h"
 #include "cameraremoteapi/event/ApiCallEvent.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -22,6 +22,9 @@ class ApiUrlLoader;
 //
 // A poll answered sooner than MIN_POLL_SPACING after it was sent is followed by the next
 // one only when that spacing is up.
+//
+// A startLiveview answer whose stream address is not on the camera's own host counts as
+// a failed one.
 //
 // Each failed initialisation step, and each failed poll, is repeated after 500 ms
 // for as long as it fails. Outcomes are reported by apiCallEvent() in the order the
@@ -67,6 +70,9 @@ public:
     DeviceStatus *status() const { return m_status.get(); }
     bool isApiSupported(const QString &name) const;
     std::optional<QString> getCameraEndpointURL() const;
+    // Whether `url` names the camera's own host, the one its remote-API endpoint names;
+    // the camera serves its live view and postviews itself.
+    bool isCameraAddress(const QUrl &url) const;
     const DeviceDescription &description() const { return m_description; }
 
     // Every outcome of `key` until the returned connection is disconnected.
@@ -89,6 +95,7 @@ public:
     void actHalfPressShutter();
     void cancelHalfPressShutter();
     void setTouchAFPosition(double x, double y);
+    void cancelTouchAFPosition();
 
     void getSupportedSelfTimer();
     void getAvailableSelfTimer();
@@ -165,7 +172,7 @@ private:
     QTimer m_startRecModeRetryTimer;
     QTimer m_getEventRetryTimer;
     QTimer m_pollSpacingTimer;
-    QElapsedTimer m_pollSent;
+    LinkElapsedTimer m_pollSent;
     // The pending long poll. A camera holds one poll per client and refuses a second
     // (40402), so a stopped Device hangs up its poll instead of leaving it to block the
     // next Device's polling for as long as the camera holds it.

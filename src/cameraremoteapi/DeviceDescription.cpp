@@ -1,5 +1,6 @@
 #include "DeviceDescription.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <vector>
 
@@ -10,6 +11,54 @@ constexpr QLatin1String kAvPrefix("av");
 // element; beyond these the document is not a camera's.
 constexpr int MAX_DEPTH = 32;
 constexpr int MAX_ATTRIBUTES = 64;
+// A camera's description has a few dozen elements; the reader's work grows with them.
+constexpr int MAX_ELEMENTS = 1024;
+
+// The reader decodes by byte-order mark and by the encoding a declaration names, while
+// the markup is counted in bytes: only a document that is read byte for byte as it is
+// counted is read at all. Cameras send UTF-8 (ASCII being part of it), with no encoding
+// declared or "utf-8". A byte 0 is in no such text, and without it the reader cannot
+// take the document for UTF-16 or UTF-32; any other byte-order mark stands before the
+// first '<'.
+bool isUtf8Document(const QByteArray &xml)
+{
+    if (xml.contains('\0'))
+        return false;
+    QByteArrayView rest(xml);
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+    for (const char c : rest) {
+        if (c == '<')
+            return true;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    }
+    return true; // no markup: the reader finds no root element
+}
+
+// `instruction`: what stands between "<?" and "?>". Any XML declaration (in any case, so
+// wherever the reader might honour one) names no encoding, or UTF-8 or ASCII; every
+// "encoding" in it counts, so that none can hide behind another.
+bool declaresUtf8(QByteArrayView instruction)
+{
+    static const QRegularExpression declaration(QStringLiteral("^xml(\\s|$)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression encoding(
+        QStringLiteral("encoding(\\s*=\\s*(\"([^\"]*)\"|'([^']*)'))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromLatin1(instruction); // byte for byte
+    if (!declaration.match(text).hasMatch())
+        return true;
+    for (auto it = encoding.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(3) + match.captured(4);
+        if (!match.hasCaptured(1)
+            || (name.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0
+                && name.compare(QLatin1String("us-ascii"), Qt::CaseInsensitive) != 0))
+            return false;
+    }
+    return true;
+}
 
 // Looks at the raw markup before the reader does: a document type declaration (whose
 // entities could blow a small document up) and start tags with more attributes or
@@ -34,8 +83,11 @@ bool markupWithinLimits(const QByteArray &xml)
             pos += 9;
             skipPast("]]>");
         } else if (rest.startsWith("<?")) {
-            pos += 2;
-            skipPast("?>");
+            const qsizetype from = pos + 2;
+            const qsizetype end = xml.indexOf("?>", from);
+            if (!declaresUtf8(QByteArrayView(xml).sliced(from, (end < 0 ? size : end) - from)))
+                return false;
+            pos = end < 0 ? size : end + 2;
         } else if (rest.startsWith("<!")) {
             return false; // <!DOCTYPE, or nothing the reader would take
         } else {
@@ -81,12 +133,13 @@ bool readTree(QXmlStreamReader &reader, Node &root)
 {
     std::vector<Node *> stack;
     bool haveRoot = false;
+    int elements = 0;
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
         if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
             return false;
         if (token == QXmlStreamReader::StartElement) {
-            if (stack.size() >= size_t(MAX_DEPTH))
+            if (stack.size() >= size_t(MAX_DEPTH) || ++elements > MAX_ELEMENTS)
                 return false;
             QString av = stack.empty() ? QString() : stack.back()->avNs;
             QString defaultNs;
@@ -142,7 +195,7 @@ const Node *avChild(const Node &parent, QLatin1String name)
 
 std::optional<DeviceDescription> DeviceDescription::parse(const QByteArray &xml)
 {
-    if (!markupWithinLimits(xml))
+    if (!isUtf8Document(xml) || !markupWithinLimits(xml))
         return std::nullopt;
     QXmlStreamReader reader(xml);
     Node root;

@@ -14,7 +14,9 @@ public:
 
     DeviceDescription() = default;
     // nullopt when the document is not well-formed XML or has no root element, and when it
-    // is no camera's: a document type declaration, nesting or attributes beyond a small limit.
+    // is no camera's: not UTF-8 (a byte-order mark other than UTF-8's, a declared encoding
+    // other than "utf-8" or "us-ascii", a byte 0), a document type declaration, nesting,
+    // elements or attributes beyond a small limit.
     static std::optional<DeviceDescription> parse(const QByteArray &xml);
 
     QByteArray xml() const { return m_xml; }

@@ -42,6 +42,75 @@ bool fitsBudget(const QJsonValue &value, int depth, qsizetype &budget)
     }
 }
 
+// Bytes a kept value takes, estimated from above: two per character of its texts and
+// names, and a fixed amount per value, element and member. `value` lies within the
+// limits, so the walk is short.
+qsizetype retainedSize(const QJsonValue &value)
+{
+    constexpr qsizetype ITEM_BYTES = 16;
+    switch (value.type()) {
+    case QJsonValue::String:
+        return ITEM_BYTES + 2 * value.toString().size();
+    case QJsonValue::Array: {
+        qsizetype size = ITEM_BYTES;
+        for (const QJsonValue &element : value.toArray())
+            size += retainedSize(element);
+        return size;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        qsizetype size = ITEM_BYTES;
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            size += 2 * it.key().size() + retainedSize(it.value());
+        return size;
+    }
+    default:
+        return ITEM_BYTES;
+    }
+}
+
+// A copy that shares nothing with the answer: a text taken out of a parsed array shares
+// that array's storage, with every value the answer held beside it.
+QJsonValue detached(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return QJsonValue(value.toString());
+    case QJsonValue::Array: {
+        QJsonArray copy;
+        for (const QJsonValue &element : value.toArray())
+            copy.append(detached(element));
+        return copy;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        QJsonObject copy;
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            copy.insert(it.key(), detached(it.value()));
+        return copy;
+    }
+    default:
+        return value;
+    }
+}
+
+bool isKept(const QJsonValue &value)
+{
+    return !value.isNull() && !value.isUndefined();
+}
+
+bool withinValueLimits(const QJsonArray &result)
+{
+    if (result.size() > DeviceStatus::MAX_SLOT_COUNT)
+        return false;
+    for (const QJsonValue &value : result) {
+        qsizetype budget = DeviceStatus::MAX_VALUE_SIZE;
+        if (!fitsBudget(value, 0, budget))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 DeviceStatus::DeviceStatus(const QJsonArray &result)
@@ -51,30 +120,45 @@ DeviceStatus::DeviceStatus(const QJsonArray &result)
 
 bool DeviceStatus::accepts(const QJsonArray &result)
 {
-    if (result.size() > MAX_SLOT_COUNT)
+    if (!withinValueLimits(result))
         return false;
-    for (const QJsonValue &value : result) {
-        qsizetype budget = MAX_VALUE_SIZE;
-        if (!fitsBudget(value, 0, budget))
-            return false;
-    }
-    return true;
+    qsizetype total = 0;
+    for (const QJsonValue &value : result)
+        total += isKept(value) ? retainedSize(value) : 0;
+    return total <= MAX_RETAINED_BYTES;
 }
 
 bool DeviceStatus::updateValues(const QJsonArray &result)
 {
-    if (!accepts(result))
+    if (!withinValueLimits(result))
+        return false;
+    // What the status would keep: the kept values the answer replaces count no more.
+    QVector<qsizetype> sizes(result.size(), 0);
+    qsizetype total = m_retainedBytes;
+    for (int i = 0; i < result.size(); ++i) {
+        const QJsonValue value = result.at(i);
+        if (!isKept(value))
+            continue;
+        sizes[i] = retainedSize(value);
+        total += sizes.at(i) - (i < m_slotBytes.size() ? m_slotBytes.at(i) : 0);
+    }
+    if (total > MAX_RETAINED_BYTES)
         return false;
     for (int i = 0; i < result.size(); ++i) {
-        if (m_slots.size() <= i)
+        if (m_slots.size() <= i) {
             m_slots.append(std::nullopt);
+            m_slotBytes.append(0);
+        }
         const QJsonValue value = result.at(i);
-        if (!value.isNull() && !value.isUndefined())
-            m_slots[i] = value;
+        if (isKept(value)) {
+            m_slots[i] = detached(value);
+            m_slotBytes[i] = sizes.at(i);
+        }
     }
+    m_retainedBytes = total;
     // Slot 0 only changes with an answer that carries it; an answer without it leaves the
     // list as it was, so the work stays with the answer at hand.
-    if (!result.isEmpty() && !result.first().isNull() && !result.first().isUndefined())
+    if (!result.isEmpty() && isKept(result.first()))
         readAvailableApis();
     return true;
 }

@@ -7,8 +7,10 @@
 
 // The camera's status as the getEvent answers report it, slot by slot. Later answers
 // merge in: null slots keep what earlier answers said, and the list never shrinks.
-// What is kept is bounded: an answer beyond the limits below is refused whole, so a
-// peer cannot grow the status from answer to answer.
+// What is kept is bounded: an answer beyond the limits below, or one that would make the
+// status keep more than MAX_RETAINED_BYTES, is refused whole, so a peer cannot grow the
+// status from answer to answer. Kept values are copies that share nothing with their
+// answer, so that the bound holds for the memory as well.
 class DeviceStatus
 {
 public:
@@ -24,9 +26,13 @@ public:
     static constexpr qsizetype MAX_ITEM_COUNT = 1024;
     // Nesting of lists and objects inside a slot value.
     static constexpr int MAX_VALUE_DEPTH = 16;
+    // All kept values together, as retainedBytes() counts them. A camera's status comes
+    // to some 10 KB.
+    static constexpr qsizetype MAX_RETAINED_BYTES = 2 * 1024 * 1024;
 
     explicit DeviceStatus(const QJsonArray &result = QJsonArray());
-    // Whether an answer's result lies inside the limits; one that does not is a failed answer.
+    // Whether an answer's result lies inside the limits, as the first answer of a status;
+    // one that does not is a failed answer.
     static bool accepts(const QJsonArray &result);
     // Merges `result`; false (and nothing merged) when it is not accepted.
     bool updateValues(const QJsonArray &result);
@@ -35,6 +41,9 @@ public:
     QStringList availableApiList() const { return m_availableApis; }
     int slotCount() const { return m_slots.size(); }
     std::optional<QJsonValue> slot(int index) const;
+    // What the kept values take, estimated from above: two bytes per character of their
+    // texts and names, 16 per value, element and member.
+    qsizetype retainedBytes() const { return m_retainedBytes; }
 
     std::optional<QString> cameraStatus() const;
     std::optional<QString> zoomPosition() const;
@@ -63,5 +72,7 @@ private:
     void readAvailableApis();
 
     QVector<std::optional<QJsonValue>> m_slots;
+    QVector<qsizetype> m_slotBytes; // retained bytes of each slot's value
+    qsizetype m_retainedBytes = 0;
     QStringList m_availableApis;
 };

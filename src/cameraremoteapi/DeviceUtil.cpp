@@ -43,3 +43,22 @@ QString DeviceUtil::displayText(const QString &text)
         --keep;
     return text.left(keep) + QChar(0x2026);
 }
+
+std::optional<QHostAddress> DeviceUtil::hostAddress(const QUrl &url)
+{
+    const QString host = url.host();
+    if (host == QLatin1String("localhost"))
+        return QHostAddress(QHostAddress::LocalHost);
+    const QHostAddress address(host);
+    if (address.isNull())
+        return std::nullopt;
+    return address;
+}
+
+bool DeviceUtil::namesHost(const QUrl &url, const QHostAddress &address)
+{
+    const std::optional<QHostAddress> named = hostAddress(url);
+    return url.isValid() && named && !address.isNull()
+        && named->isEqual(address,
+                          QHostAddress::ConvertV4MappedToIPv4 | QHostAddress::ConvertLocalHost);
+}

@@ -1,6 +1,7 @@
 #pragma once
+#include "cameraremoteapi/LinkClock.h"
+
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QIODevice>
 #include <QObject>
 #include <QTimer>
@@ -127,7 +128,7 @@ private:
     QTimer m_idleTimer;
     QTimer m_deadlineTimer;
     QTimer m_answerDeadlineTimer;
-    QElapsedTimer m_clock; // from the start
+    LinkElapsedTimer m_clock; // from the start
     qint64 m_activeAt = 0; // the last byte moved, on m_clock
     Step m_step = Step::Idle;
     QByteArray m_in; // received; m_in[m_at..] not yet taken

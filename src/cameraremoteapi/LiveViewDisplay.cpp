@@ -1,5 +1,5 @@
 #include "LiveViewDisplay.h"
-#include "LiveViewJpeg.h"
+#include "CameraJpeg.h"
 
 #include "Device.h"
 #include "DeviceUtil.h"
@@ -33,22 +33,6 @@ const QString &waitingText()
 {
     static const QString text = QLatin1String(LiveViewResponseStatusEvent::WAITING);
     return text;
-}
-
-// Start-of-scan markers; inside entropy-coded data a 0xFF byte is always followed by 0x00
-// or a restart marker, so this counts every scan (and at worst a few more).
-int scanCount(const QByteArray &jpeg, int stopAt)
-{
-    int scans = 0;
-    const char *p = jpeg.constData();
-    const char *end = p + jpeg.size();
-    while (scans < stopAt
-           && (p = static_cast<const char *>(std::memchr(p, 0xFF, size_t(end - p)))) != nullptr
-           && end - p >= 2) {
-        scans += uchar(p[1]) == 0xDA;
-        ++p;
-    }
-    return scans;
 }
 
 } // namespace
@@ -106,9 +90,8 @@ QImage LiveViewDisplay::decodeJpeg(const QByteArray &jpeg, const std::atomic<boo
 QImage LiveViewDisplay::decodeJpeg(const QByteArray &jpeg, QSizeF area, bool cover, QImage reuse,
                                    const std::atomic<bool> &cancelled)
 {
-    if (scanCount(jpeg, MAX_JPEG_SCANS + 1) > MAX_JPEG_SCANS)
-        return {};
-    return LiveViewJpeg::decode(jpeg, area, cover, std::move(reuse), MAX_PICTURE_PIXELS, cancelled);
+    return CameraJpeg::decode(jpeg, CameraJpeg::LIVE_VIEW, area, cover, std::move(reuse),
+                              cancelled);
 }
 
 void LiveViewDisplay::cancelDecodes()

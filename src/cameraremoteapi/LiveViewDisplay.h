@@ -1,6 +1,7 @@
 #pragma once
+#include "cameraremoteapi/LinkClock.h"
+
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLineF>
 #include <QMutex>
@@ -190,11 +191,11 @@ private:
     QTimer m_liveViewStreamForceTimeoutTimer;
     QTimer m_jpegRefreshTimer;
     QTimer m_packetDeadlineTimer;
-    QElapsedTimer m_streamOpened;
+    LinkElapsedTimer m_streamOpened;
     // The status timer and the packet deadline run on while pictures arrive; each picture
     // only moves the moment they count from, and a timer that fires early re-arms for the
     // rest (restarting a timer per packet would re-register it with the event loop).
-    QElapsedTimer m_clock;
+    LinkElapsedTimer m_clock;
     qint64 m_statusFrom = 0;
     qint64 m_packetFrom = 0;
     int m_quickFailures = 0;

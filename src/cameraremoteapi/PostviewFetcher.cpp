@@ -5,21 +5,21 @@
 #include "Logging.h"
 #include "event/ApiCallEvent.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QRegularExpression>
 
 PostviewFetcher::PostviewFetcher(QObject *parent)
     : QObject(parent)
 {
+    m_decoder.setArea(QSizeF(SHOWN_SIDE, SHOWN_SIDE), false);
+    connect(&m_decoder, &JpegDecoder::decoded, this, &PostviewFetcher::onDecoded);
+    connect(&m_decoder, &JpegDecoder::failed, this, [this] { onDecoded(QImage()); });
     m_deadline.setSingleShot(true);
     m_deadline.setInterval(POSTVIEW_DEADLINE);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         qCDebug(lcDevice) << "PostviewFetcher.onDeadline";
         abandon();
-        if (const std::optional<QUrl> next = std::exchange(m_waiting, std::nullopt))
-            fetch(*next);
+        fetchWaiting();
     });
 }
 
@@ -48,6 +48,8 @@ void PostviewFetcher::forceStop()
 
 void PostviewFetcher::abandon()
 {
+    m_decoder.cancel();
+    m_decoding.reset();
     m_deadline.stop();
     if (HttpExchange *request = m_request.data()) {
         m_request.clear();
@@ -70,12 +72,8 @@ std::optional<QUrl> PostviewFetcher::postviewUrl(const ApiCallEvent &event)
 
 bool PostviewFetcher::isCameraUrl(const QUrl &url, const Device &device)
 {
-    const std::optional<QString> endpoint = device.getCameraEndpointURL();
-    if (!endpoint)
-        return false;
-    const QUrl camera(*endpoint);
     return url.scheme() == QLatin1String("http") && url.userInfo().isEmpty()
-        && !url.host().isEmpty() && url.host().compare(camera.host(), Qt::CaseInsensitive) == 0;
+        && device.isCameraAddress(url);
 }
 
 std::optional<QString> PostviewFetcher::fileNameOf(const QUrl &url)
@@ -97,28 +95,6 @@ std::optional<QString> PostviewFetcher::fileNameOf(const QUrl &url)
     if (base.isEmpty())
         return std::nullopt;
     return name.contains(jpegSuffix) ? name : base + QStringLiteral(".jpg");
-}
-
-std::optional<QImage> PostviewFetcher::decode(const QByteArray &jpeg)
-{
-    if (jpeg.size() < 4 || static_cast<uchar>(jpeg[0]) != 0xFF
-        || static_cast<uchar>(jpeg[1]) != 0xD8 || static_cast<uchar>(jpeg[2]) != 0xFF)
-        return std::nullopt;
-    QBuffer buffer;
-    buffer.setData(jpeg);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MAX_POSTVIEW_SIDE || size.height() > MAX_POSTVIEW_SIDE)
-        return std::nullopt;
-    // Shown on a phone only: a bigger picture is decoded scaled, which the JPEG decoder
-    // does cheaply, so the event thread never works on a camera-sized image.
-    if (size.width() > SHOWN_SIDE || size.height() > SHOWN_SIDE)
-        reader.setScaledSize(size.scaled(SHOWN_SIDE, SHOWN_SIDE, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return image;
 }
 
 void PostviewFetcher::onApiCallEvent(const ApiCallEvent &event)
@@ -164,19 +140,39 @@ void PostviewFetcher::onFinished(HttpExchange *request, const QByteArray *body)
     m_request.clear();
     request->deleteLater();
     const int status = request->status();
-    if (!body || status != 200) {
+    if (!body || status != 200 || body->size() > MAX_POSTVIEW_BYTES) {
         qCDebug(lcDevice) << "PostviewFetcher.onFinished: failed" << status;
-    } else {
-        std::optional<QImage> image;
-        if (body->size() <= MAX_POSTVIEW_BYTES)
-            image = decode(*body);
-        if (!image) {
-            qCDebug(lcDevice) << "PostviewFetcher.onFinished: not a usable JPEG";
-        } else {
-            const QString name = fileNameOf(request->url()).value_or(QString());
-            Q_EMIT pictureFetched(Picture {*body, *image, name});
-        }
+        fetchWaiting();
+        return;
     }
+    take(*body, fileNameOf(request->url()).value_or(QString()));
+}
+
+void PostviewFetcher::take(const QByteArray &jpeg, const QString &fileName)
+{
+    m_decoder.cancel();
+    m_decoding = Picture {jpeg, QImage(), fileName};
+    m_decoder.decodeShared(jpeg);
+}
+
+void PostviewFetcher::onDecoded(const QImage &image)
+{
+    std::optional<Picture> picture = std::exchange(m_decoding, std::nullopt);
+    if (!picture)
+        return;
+    if (image.isNull()) {
+        qCDebug(lcDevice) << "PostviewFetcher.onDecoded: not a usable JPEG";
+    } else {
+        picture->image = image;
+        Q_EMIT pictureFetched(*picture);
+    }
+    // A handler may have stopped the fetcher or started another picture.
+    if (!isFetching())
+        fetchWaiting();
+}
+
+void PostviewFetcher::fetchWaiting()
+{
     if (const std::optional<QUrl> next = std::exchange(m_waiting, std::nullopt))
         fetch(*next);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "JpegDecoder.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
@@ -16,10 +18,12 @@ struct ApiCallEvent;
 // awaitTakePicture answer, whichever component sent the call. One fetch at a time: a
 // picture taken while one is running replaces any picture still waiting, so a fast
 // series skips to the newest instead of queueing. Only the camera's own host is asked;
-// a failed fetch (time-out, not a JPEG, too large) is logged and otherwise silent.
+// a failed fetch (time-out, not a JPEG, too large, beyond the decoder's limits) is logged
+// and otherwise silent. The picture is decoded on a worker, at the size it is drawn.
 //
-//   idle --answer with URL--> fetching --done / failed--> idle, or fetching the newest
-//   any --forceStop--> idle (fetch abandoned, waiting URL dropped)
+//   idle --answer with URL--> fetching --200 body--> decoding --decoded / failed--> idle,
+//   fetching --failed--> idle                         or fetching the newest
+//   any --forceStop--> idle (fetch or decode abandoned, never waited for; waiting URL dropped)
 class PostviewFetcher : public QObject
 {
     Q_OBJECT
@@ -30,7 +34,7 @@ public:
     static constexpr int POSTVIEW_DEADLINE = 15000;
     // A 2-megapixel postview is well under 2 MiB; anything past this is no postview.
     static constexpr qint64 MAX_POSTVIEW_BYTES = 8 * 1024 * 1024;
-    static constexpr int MAX_POSTVIEW_SIDE = 8192;
+    // What a postview is decoded into unless told (setDrawnArea): a square of this side.
     static constexpr int SHOWN_SIDE = 2048;
 
     struct Picture
@@ -47,7 +51,13 @@ public:
     // whatever the previous one still had running.
     void setDevice(Device *device);
     void forceStop();
-    bool isFetching() const { return !m_request.isNull(); }
+    // Fetching or decoding.
+    bool isFetching() const { return !m_request.isNull() || m_decoding.has_value(); }
+    // The area (device pixels) pictures are fitted into from the next decode on.
+    void setDrawnArea(QSizeF area) { m_decoder.setArea(area, false); }
+    // The step after a fetch: `jpeg` (the camera's answer) decoded, then reported as a
+    // picture named `fileName`. Fetches wait until it is done.
+    void take(const QByteArray &jpeg, const QString &fileName);
 
     // The postview address of a picture answer: the first text of result[0] (a list of
     // URLs), or result[0] itself when a camera gives the text alone; nullopt otherwise.
@@ -57,8 +67,6 @@ public:
     // A safe file name from the URL's last path segment, ".jpg" added when it lacks a
     // JPEG extension; nullopt when nothing usable is left.
     static std::optional<QString> fileNameOf(const QUrl &url);
-    // Decodes a postview answer; nullopt unless it is a JPEG of sane size.
-    static std::optional<QImage> decode(const QByteArray &jpeg);
 
 Q_SIGNALS:
     void pictureFetched(const PostviewFetcher::Picture &picture);
@@ -68,10 +76,14 @@ private:
     void fetch(const QUrl &url);
     void onFinished(HttpExchange *request, const QByteArray *body);
     void abandon();
+    void onDecoded(const QImage &image);
+    void fetchWaiting();
 
     QPointer<Device> m_device;
     QMetaObject::Connection m_connection;
     QPointer<HttpExchange> m_request;
     std::optional<QUrl> m_waiting;
     QTimer m_deadline;
+    JpegDecoder m_decoder {CameraJpeg::POSTVIEW};
+    std::optional<Picture> m_decoding; // its image still to come
 };

@@ -1,5 +1,6 @@
 #include "SSDPClient.h"
 
+#include "DeviceUtil.h"
 #include "HttpExchange.h"
 #include "Logging.h"
 
@@ -158,16 +159,24 @@ void SSDPClient::onDatagramSocketData()
     }
     if (!m_socket || !m_socket->hasPendingDatagrams())
         return;
-    const QByteArray bytes = m_socket->receiveDatagram().data();
+    const QNetworkDatagram datagram = m_socket->receiveDatagram();
     // Only the first answer counts; later ones, from any camera, are never read.
     m_timeoutTimer.stop();
     closeSocket();
-    const auto location = parseLocation(bytes);
+    const auto location = parseLocation(datagram.data());
     if (!location) {
         qCDebug(lcSsdp) << "SSDPClient.onDatagramSocketData no LOCATION";
         reportNotFound();
         return;
     }
+    // Whatever answers first must not send the application to some other host.
+    if (!DeviceUtil::namesHost(QUrl(*location), datagram.senderAddress())) {
+        qCDebug(lcSsdp).noquote() << "SSDPClient.onDatagramSocketData LOCATION not on "
+                + datagram.senderAddress().toString();
+        reportNotFound();
+        return;
+    }
+    m_cameraAddress = datagram.senderAddress();
     m_deviceDescriptionLocation = *location;
     auto *exchange = new HttpExchange(HttpExchange::Method::Get, QUrl(m_deviceDescriptionLocation),
                                       {}, MAX_DESCRIPTION_BYTES, this);
@@ -234,7 +243,8 @@ void SSDPClient::onDeviceDescriptionUrlLoadComplete(HttpExchange *exchange, cons
     }
     qCDebug(lcSsdp) << "SSDPClient.onDeviceDescriptionUrlLoadComplete";
     const auto description = DeviceDescription::parse(body);
-    if (!description) {
+    const auto endpoint = description ? description->cameraEndpointUrl() : std::nullopt;
+    if (!description || (endpoint && !DeviceUtil::namesHost(QUrl(*endpoint), m_cameraAddress))) {
         reportNotFound();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "cameraremoteapi/event/SSDPEvent.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -12,7 +13,8 @@ class HttpExchange;
 class QUdpSocket;
 
 // Finds one camera: one M-SEARCH per local IPv4 address, the first answer's LOCATION,
-// then the device description fetched and parsed.
+// then the device description fetched and parsed. LOCATION must name the host the answer
+// came from, and so must the description's remote-API endpoint; anything else is no camera.
 //
 //   start --> searching (address 1..n, SSDP_TIMEOUT each) --datagram--> fetching
 //   fetching --parsed--> FOUND;  any failure, or no answer on the last address --> NOT_FOUND
@@ -30,8 +32,9 @@ public:
     static constexpr int DEVICE_DESCRIPTION_URL_LOAD_TIMEOUT = 8000;
     // The whole description must be there by then, however it trickles in.
     static constexpr int DEVICE_DESCRIPTION_DEADLINE = 2 * DEVICE_DESCRIPTION_URL_LOAD_TIMEOUT;
-    // Descriptions are a few kilobytes; a larger one does not describe a camera.
-    static constexpr qint64 MAX_DESCRIPTION_BYTES = 1024 * 1024;
+    // Descriptions are a few kilobytes; a larger one does not describe a camera. The
+    // bound also keeps its parsing on the event thread to a few milliseconds.
+    static constexpr qint64 MAX_DESCRIPTION_BYTES = 64 * 1024;
     static constexpr const char *SEARCH_TARGET = "urn:schemas-sony-com:service:ScalarWebAPI:1";
 
     using AddressSource = std::function<QStringList()>;
@@ -73,6 +76,7 @@ private:
     QUdpSocket *m_socket = nullptr;
     QTimer m_timeoutTimer;
     QString m_deviceDescriptionLocation;
+    QHostAddress m_cameraAddress; // where the answer came from
     QPointer<HttpExchange> m_descriptionRequest;
     bool m_forceStopped = false;
 };

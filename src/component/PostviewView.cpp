@@ -8,6 +8,9 @@
 #include "event/ModeEvent.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
 
 PostviewView::PostviewView(QObject *parent)
     : QObject(parent)
@@ -16,6 +19,18 @@ PostviewView::PostviewView(QObject *parent)
     m_thumbnailHide.setInterval(THUMBNAIL_SHOWN_MS);
     connect(&m_thumbnailHide, &QTimer::timeout, this, &PostviewView::thumbnailShownChanged);
     connect(&m_fetcher, &PostviewFetcher::pictureFetched, this, &PostviewView::onPictureFetched);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int side
+        = screen ? drawnSide(screen->size(), screen->devicePixelRatio()) : drawnSide(QSize(), 1);
+    m_fetcher.setDrawnArea(QSizeF(side, side));
+}
+
+int PostviewView::drawnSide(QSize size, qreal devicePixelRatio)
+{
+    const qreal side = std::max(size.width(), size.height()) * devicePixelRatio;
+    if (!(side >= 1))
+        return SHOWN_SIDE;
+    return int(std::min<qreal>(SHOWN_SIDE, std::ceil(side)));
 }
 
 QString PostviewView::thumbnailLabel() const

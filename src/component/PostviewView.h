@@ -13,8 +13,11 @@ class Device;
 // The picture the camera took, on the phone: a thumbnail over the live view for a few
 // seconds after each shot, a full-screen view it opens (zoom 1x to MAX_ZOOM), and Save,
 // which writes that picture unchanged into the picture folder under the camera's file
-// name. Pictures come from one PostviewFetcher, whichever mode shot them. While the
-// full-screen view is open it keeps its picture; a newer one waits until it closes.
+// name. Pictures come from one PostviewFetcher, whichever mode shot them, decoded fitted
+// into a square of the screen's longer side in device pixels, at most SHOWN_SIDE: what
+// the full-screen view draws at 1x (the thumbnail draws it smaller; zoom magnifies it).
+// While the full-screen view is open it keeps its picture; a newer one waits until it
+// closes.
 class PostviewView : public QObject
 {
     Q_OBJECT
@@ -35,6 +38,11 @@ public:
     static constexpr int THUMBNAIL_SHOWN_MS = 4000;
     static constexpr qreal MAX_ZOOM = 8;
     static constexpr const char *MIME_TYPE = "image/jpeg";
+    static constexpr int SHOWN_SIDE = PostviewFetcher::SHOWN_SIDE;
+
+    // The side of the square pictures are decoded into on a screen of `size` (layout
+    // units) and `devicePixelRatio`; SHOWN_SIDE without a screen.
+    static int drawnSide(QSize size, qreal devicePixelRatio);
 
     explicit PostviewView(QObject *parent = nullptr);
 

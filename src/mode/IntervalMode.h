@@ -1,8 +1,8 @@
 #pragma once
 #include "ViewState.h"
+#include "cameraremoteapi/LinkClock.h"
 #include "component/IntervalTime.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -153,11 +153,11 @@ private:
     QTimer m_waitIdleTimer;
     QTimer m_shootRetryDelayTimer;
     QTimer m_shootModeRetryTimer;
-    QElapsedTimer m_clock;
+    LinkElapsedTimer m_clock;
     qint64 m_intervalDueNs = 0;
     qint64 m_retryDueNs = 0;
-    QElapsedTimer m_sinceShootModeRequest;
-    QElapsedTimer m_sinceShot;
+    LinkElapsedTimer m_sinceShootModeRequest;
+    LinkElapsedTimer m_sinceShot;
 
     // The one request of this mode in flight, tagged with its series. The answers do
     // not say which request they answer, and a camera answers a request it is too busy

@@ -5,12 +5,13 @@
 #include "ane/intent/IntentANE.h"
 #include "cameraremoteapi/Device.h"
 #include "cameraremoteapi/DeviceStatus.h"
+#include "cameraremoteapi/JpegDecoder.h"
+#include "cameraremoteapi/LinkClock.h"
 #include "cameraremoteapi/event/ApiCallEvent.h"
 #include "cameraremoteapi/example/LiveView.h"
 #include "cameraremoteapi/example/ZoomButton.h"
 #include "component/AlertSound.h"
 #include "component/I18n.h"
-#include "component/JpegDecoder.h"
 #include "component/MotionDetectorShootButton.h"
 #include "component/MotionFilteredImage.h"
 #include "component/MotionLevelThresholdSetting.h"
@@ -19,7 +20,6 @@
 #include "component/Setting.h"
 #include "event/VolumeButtonEvent.h"
 
-#include <QDateTime>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -338,13 +338,13 @@ void MotionDetectorMode::sendSetShootModeToStill()
                 return forceStop();
             if (event.success)
                 return takePicture();
-            const qint64 since = QDateTime::currentMSecsSinceEpoch() - m_lastShootModeRequestMs;
+            const qint64 since = LinkClock::msecs() - m_lastShootModeRequestMs;
             if (since >= SHOOT_MODE_RETRY_FLOOR || since < 0)
                 sendSetShootModeToStill();
             else
                 m_shootModeRetryTimer.start(int(SHOOT_MODE_RETRY_FLOOR - since));
         });
-    m_lastShootModeRequestMs = QDateTime::currentMSecsSinceEpoch();
+    m_lastShootModeRequestMs = LinkClock::msecs();
     device->setShootModeToStill();
 }
 

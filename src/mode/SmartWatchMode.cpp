@@ -3,6 +3,7 @@
 #include "SorvaneAndroid.h"
 #include "UiLogging.h"
 #include "ane/intent/IntentANE.h"
+#include "cameraremoteapi/JpegDecoder.h"
 #include "cameraremoteapi/example/LiveView.h"
 #include "cameraremoteapi/example/ZoomButton.h"
 #include "component/I18n.h"
@@ -11,8 +12,6 @@
 #include "component/Setting.h"
 #include "event/VolumeButtonEvent.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -22,9 +21,11 @@ SmartWatchMode::SmartWatchMode(SorvaneAndroid *app, QObject *parent)
     , m_shootButton(new MobileShootButton(app, this))
     , m_zoomInButton(new ZoomButton(app, this))
     , m_zoomOutButton(new ZoomButton(app, this))
+    , m_decoder(new JpegDecoder(CameraJpeg::LIVE_VIEW, this))
 {
     m_zoomOutButton->setZoomDirectionIsIn(false);
-    m_decoder.setMaxThreadCount(1);
+    connect(m_decoder, &JpegDecoder::decoded, this, &SmartWatchMode::onFrameDecoded);
+    connect(m_decoder, &JpegDecoder::failed, this, [this] { onFrameDecoded(QImage()); });
     connect(m_shootButton, &MobileShootButton::alertRequested, this,
             &SmartWatchMode::alertRequested);
     // A shot that failed before its picture was asked for ends with an alert only. Queued:
@@ -38,9 +39,8 @@ SmartWatchMode::SmartWatchMode(SorvaneAndroid *app, QObject *parent)
 
 SmartWatchMode::~SmartWatchMode()
 {
+    // A decode under way is dropped with the decoder, not waited for.
     forceStop();
-    // The decoder reports back to this object; nothing may run once it is gone.
-    m_decoder.waitForDone();
 }
 
 LiveView *SmartWatchMode::liveView() const
@@ -104,8 +104,7 @@ void SmartWatchMode::forceStop()
     qCDebug(lcMode) << "SmartWatchMode.forceStop";
     m_stopped = true;
     m_app->screenControl()->withdrawKeepScreenOn();
-    ++m_decodeGeneration;
-    m_decoder.clear();
+    m_decoder->cancel();
     m_decoding = false;
     m_broadcastTimer.reset();
     m_zoomInButton->forceStop();
@@ -121,37 +120,21 @@ void SmartWatchMode::onBroadcastTick()
     const QByteArray &frame = m_liveView->getJpegByteArray();
     if (frame.isEmpty())
         return;
-    m_decoding = true;
-    const quint64 generation = m_decodeGeneration.load();
-    // A copy: the live view refills its frame buffer in place while the decode runs.
-    m_decoder.start([this, generation, jpeg = QByteArray(frame.constData(), frame.size())] {
-        if (m_decodeGeneration.load() != generation)
-            return;
-        const QImage decoded = decodeFrame(jpeg);
-        QMetaObject::invokeMethod(
-            this, [this, generation, decoded] { onFrameDecoded(generation, decoded); },
-            Qt::QueuedConnection);
-    });
+    // Decoded at the size it is drawn on the watch; the decoder copies the bytes, since
+    // the live view refills its frame buffer in place while the decode runs.
+    m_decoder->setArea(pictureSize(smartWatchModelName()));
+    m_decoding = m_decoder->decode(frame);
 }
 
-QImage SmartWatchMode::decodeFrame(const QByteArray &jpeg)
+QImage SmartWatchMode::decodeFrame(const QByteArray &jpeg, QSize target)
 {
-    QBuffer buffer;
-    buffer.setData(jpeg);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "JPEG");
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > MAX_FRAME_SIDE
-        || size.height() > MAX_FRAME_SIDE)
-        return QImage();
-    return reader.read();
+    const std::atomic<bool> never {false};
+    return CameraJpeg::decode(jpeg, CameraJpeg::LIVE_VIEW, target, false, QImage(), never);
 }
 
-void SmartWatchMode::onFrameDecoded(quint64 generation, const QImage &frame)
+void SmartWatchMode::onFrameDecoded(const QImage &frame)
 {
-    // A decode started before the last stop belongs to a run that is over.
-    if (generation != m_decodeGeneration.load())
-        return;
+    // A decode started before the last stop was cancelled and reports nothing.
     if (m_stopped)
         return forceStop();
     if (frame.isNull()) {

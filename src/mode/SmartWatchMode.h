@@ -6,13 +6,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
-#include <atomic>
 #include <memory>
 
 class Device;
+class JpegDecoder;
 class LiveView;
 class MobileShootButton;
 class SorvaneAndroid;
@@ -24,7 +23,8 @@ class ZoomButton;
 //
 //   stopped --enableShootButton--> running: timer ticks; a tick with a frame and no
 //   decode under way starts one decode; its result is composed and broadcast
-//   running --forceStop--> stopped: timer gone, pending decodes dropped, nothing sent
+//   running --forceStop--> stopped: timer gone, a decode under way dropped (never
+//   waited for), nothing sent
 //
 // The outcome of a watch-released shot is marked on the next
 // SHOW_SUCCESS_OR_FAIL_LABEL_ON_SW_FRAME_COUNT pictures.
@@ -56,8 +56,6 @@ public:
     static constexpr int SHOW_SUCCESS_OR_FAIL_LABEL_ON_SW_FRAME_COUNT = 3;
     static constexpr QRgb BACKGROUND_COLOR = 0x666666;
     static constexpr int MARK_POSITION = 4;
-    // No live view is larger; a frame that claims more is not decoded at all.
-    static constexpr int MAX_FRAME_SIDE = 4096;
 
     SmartWatchMode(SorvaneAndroid *app, QObject *parent = nullptr);
     ~SmartWatchMode() override;
@@ -89,8 +87,9 @@ public:
                                  const QList<const QImage *> &marks = {});
     // The success (a tick) or failure (a cross) mark drawn on pictures of `target` size.
     static QImage makeMark(bool success, QSize target);
-    // The decoded frame, or a null picture for bytes that are no JPEG of a sane size.
-    static QImage decodeFrame(const QByteArray &jpeg);
+    // The frame decoded to fit `target` (empty: full size), or a null picture for bytes
+    // that are no JPEG within the live view's limits.
+    static QImage decodeFrame(const QByteArray &jpeg, QSize target = QSize());
 
 public Q_SLOTS:
     void enableShootButton();
@@ -111,7 +110,7 @@ Q_SIGNALS:
 
 private:
     void onBroadcastTick();
-    void onFrameDecoded(quint64 generation, const QImage &frame);
+    void onFrameDecoded(const QImage &frame);
     void onWatchTouchRelease();
     void onWatchShootFinished(bool success);
     void dropWatchShot();
@@ -137,8 +136,6 @@ private:
     QPointer<Device> m_zoomInFlight;
     QMetaObject::Connection m_zoomConnection;
 
-    // Bumped by forceStop, so that a decode still running reports into the void.
-    std::atomic<quint64> m_decodeGeneration {0};
-    QThreadPool m_decoder;
+    JpegDecoder *m_decoder;
     QImage m_marks[2][2]; // [success][SW2 size]
 };

@@ -1,7 +1,7 @@
 #include "TimeLapseEncoder.h"
 
 #include "TimeLapseStore.h"
-#include "cameraremoteapi/LiveViewJpeg.h"
+#include "cameraremoteapi/CameraJpeg.h"
 
 #include <QFile>
 #include <QImage>
@@ -222,8 +222,8 @@ Result encode(const QStringList &pictures, int rate, QIODevice &out,
         const QSizeF area = movie ? QSizeF(result.size) : QSizeF(MAX_SIZE);
         QImage picture = jpeg.isEmpty()
             ? QImage()
-            : LiveViewJpeg::decode(jpeg, area, false, std::move(reuse), MAX_PICTURE_PIXELS,
-                                   cancelled);
+            : CameraJpeg::decode(jpeg, CameraJpeg::POSTVIEW, area, false, std::move(reuse),
+                                 cancelled);
         if (picture.isNull() || movieSize(picture.size()).isEmpty()) {
             ++result.skipped;
         } else {

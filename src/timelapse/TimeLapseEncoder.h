@@ -16,8 +16,6 @@ namespace TimeLapseEncoder {
 inline constexpr QSize MAX_SIZE{3840, 2160};
 inline constexpr int MIN_RATE = 1;
 inline constexpr int MAX_RATE = 60;
-// Pixels a postview may have before it is not decoded: a camera's largest picture.
-inline constexpr qint64 MAX_PICTURE_PIXELS = qint64(8192) * 8192;
 
 enum class Outcome { Done, Cancelled, NoPictures, NoEncoder, WriteFailed, BadRate };
 

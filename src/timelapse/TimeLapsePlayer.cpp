@@ -1,7 +1,7 @@
 #include "TimeLapsePlayer.h"
 
 #include "TimeLapseStore.h"
-#include "cameraremoteapi/LiveViewJpeg.h"
+#include "cameraremoteapi/CameraJpeg.h"
 
 #include <QFile>
 #include <QMutex>
@@ -36,8 +36,7 @@ QImage decodePicture(const QString &path, QSizeF area, const std::atomic<bool> &
     const QByteArray jpeg = file.read(TimeLapseStore::MAX_PICTURE_BYTES);
     if (!TimeLapseStore::isWholeJpeg(jpeg))
         return {};
-    return LiveViewJpeg::decode(jpeg, area, false, QImage(),
-                                TimeLapsePlayer::MAX_PICTURE_PIXELS, cancelled);
+    return CameraJpeg::decode(jpeg, CameraJpeg::POSTVIEW, area, false, QImage(), cancelled);
 }
 } // namespace
 

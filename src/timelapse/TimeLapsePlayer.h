@@ -35,7 +35,6 @@ public:
     static constexpr int DEFAULT_RATE = 24;
     static constexpr int AHEAD_PICTURES = 24;
     static constexpr qint64 AHEAD_BYTES = qint64(96) * 1024 * 1024;
-    static constexpr qint64 MAX_PICTURE_PIXELS = qint64(8192) * 8192;
 
     explicit TimeLapsePlayer(QObject *parent = nullptr);
     ~TimeLapsePlayer() override;

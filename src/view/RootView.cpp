@@ -18,6 +18,7 @@
 #include "component/RotateLiveViewButton.h"
 #include "component/ScreenControl.h"
 #include "component/Toast.h"
+#include "component/TouchFocus.h"
 #include "event/ModeEvent.h"
 #include "event/VolumeButtonEvent.h"
 #include "mode/LiveViewCaptureMode.h"
@@ -177,6 +178,15 @@ RootView::RootView(SorvaneAndroid *app, ModeFactories modes, QObject *parent)
     QLocale::setDefault(QLocale(language));
     // Only now: the alert takes its caption from the bundle.
     m_alertGroup = new Alert(this);
+    // It follows the state and the parts as they are made, and reads the camera from the
+    // application at the moment of use.
+    m_touchFocus = new TouchFocus(app, this);
+    connect(this, &RootView::stateChanged, m_touchFocus,
+            [this] { m_touchFocus->setState(m_state); });
+    connect(this, &RootView::partsChanged, m_touchFocus, [this] {
+        m_touchFocus->setLiveView(m_liveView);
+        m_touchFocus->setModeButton(m_modeButton);
+    });
 
     IntentANE *bridge = SorvaneAndroid::getIntentANE();
     connect(bridge, &IntentANE::statusEvent, this, &RootView::onBridgeStatus);

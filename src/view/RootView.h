@@ -1,8 +1,8 @@
 #pragma once
+#include "cameraremoteapi/LinkClock.h"
 #include "event/SmartWatchEvent.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointF>
@@ -25,6 +25,7 @@ class PostviewView;
 class RotateLiveViewButton;
 class SorvaneAndroid;
 class Toast;
+class TouchFocus;
 struct ApiCallEvent;
 
 // The application's one view: a state machine of screens, whose state names are the
@@ -52,6 +53,7 @@ class RootView : public QObject
     Q_MOC_INCLUDE("component/Toast.h")
     Q_MOC_INCLUDE("view/ModeScreenModel.h")
     Q_MOC_INCLUDE("component/PostviewView.h")
+    Q_MOC_INCLUDE("component/TouchFocus.h")
     QML_ELEMENT
     QML_UNCREATABLE("Built by main")
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
@@ -62,6 +64,8 @@ class RootView : public QObject
     Q_PROPERTY(ModeScreenModel *modeScreens READ modeScreens CONSTANT)
     // The picture the camera took last, from whichever mode shot it.
     Q_PROPERTY(PostviewView *postview READ postview CONSTANT)
+    // A tap on the live view picture focuses there, where the state and camera allow.
+    Q_PROPERTY(TouchFocus *touchFocus READ touchFocus CONSTANT)
     Q_PROPERTY(DeviceConnectView *deviceConnectView READ deviceConnectView NOTIFY partsChanged)
     Q_PROPERTY(QQuickItem *liveViewCaptureGroup READ liveViewCaptureGroup NOTIFY partsChanged)
     Q_PROPERTY(LiveView *liveView READ liveView NOTIFY partsChanged)
@@ -123,6 +127,7 @@ public:
     Toast *toast() const { return m_toast; }
     ModeScreenModel *modeScreens() const { return m_modeScreens; }
     PostviewView *postview() const { return m_postview; }
+    TouchFocus *touchFocus() const { return m_touchFocus; }
     DeviceConnectView *deviceConnectView() const { return m_deviceConnectView; }
     QQuickItem *liveViewCaptureGroup() const { return m_liveViewCaptureGroup; }
     LiveView *liveView() const { return m_liveView; }
@@ -196,6 +201,7 @@ private:
     Toast *m_toast;
     ModeScreenModel *m_modeScreens;
     PostviewView *m_postview;
+    TouchFocus *m_touchFocus = nullptr;
     DeviceConnectView *m_deviceConnectView = nullptr;
     QQuickItem *m_liveViewCaptureGroup = nullptr;
     LiveView *m_liveView = nullptr;
@@ -213,7 +219,7 @@ private:
     // A coarse periodic check against the time of the last answer, so the 30 pictures a
     // second only store a time stamp.
     QTimer m_silenceCheck;
-    QElapsedTimer m_sinceAnswer;
+    LinkElapsedTimer m_sinceAnswer;
     bool m_cameraNotAnswering = false;
     int m_zoomPosition = -1;
     QTimer m_zoomBarHide;

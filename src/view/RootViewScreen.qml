@@ -19,6 +19,13 @@ Item {
         id: liveViewLayer
         anchors.fill: parent
         visible: root.rootView.liveViewShown
+
+        // Over the picture, beside the capture group: never part of a saved picture.
+        FocusFrameScreen {
+            anchors.fill: parent
+            z: 1
+            touchFocus: root.rootView.touchFocus
+        }
     }
     Binding {
         target: root.rootView.liveViewCaptureGroup

@@ -34,6 +34,7 @@ struct ApiCallEvent
     static constexpr const char *ACT_HALF_PRESS_SHUTTER = "actHalfPressShutter";
     static constexpr const char *CANCEL_HALF_PRESS_SHUTTER = "cancelHalfPressShutter";
     static constexpr const char *SET_TOUCH_AF_POSITION = "setTouchAFPosition";
+    static constexpr const char *CANCEL_TOUCH_AF_POSITION = "cancelTouchAFPosition";
 
     static constexpr const char *GET_SUPPORTED_SELF_TIMER = "getSupportedSelfTimer";
     static constexpr const char *GET_AVAILABLE_SELF_TIMER = "getAvailableSelfTimer";

@@ -1,9 +1,6 @@
 #include "JpegDecoder.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QMutex>
-#include <QRunnable>
 #include <QThreadPool>
 #include <cstring>
 
@@ -17,12 +14,13 @@ struct JpegDecoder::Link
 
 namespace {
 
-// One worker for every decoder of the run: decodes are short and run one at a time.
+// The workers of every decoder of the run. Two: the postview decodes beside a mode's
+// frames. Never waited for (it is not destroyed), so quitting does not wait for a decode.
 QThreadPool &decodePool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool();
-        p->setMaxThreadCount(1);
+        p->setMaxThreadCount(2);
         p->setExpiryTimeout(-1);
         return p;
     }();
@@ -31,8 +29,9 @@ QThreadPool &decodePool()
 
 } // namespace
 
-JpegDecoder::JpegDecoder(QObject *parent)
+JpegDecoder::JpegDecoder(const CameraJpeg::Limits &limits, QObject *parent)
     : QObject(parent)
+    , m_limits(limits)
     , m_link(std::make_shared<Link>())
 {
     m_link->decoder = this;
@@ -40,35 +39,36 @@ JpegDecoder::JpegDecoder(QObject *parent)
 
 JpegDecoder::~JpegDecoder()
 {
+    if (m_cancelled)
+        m_cancelled->store(true);
     QMutexLocker lock(&m_link->mutex);
     m_link->decoder = nullptr;
 }
 
+void JpegDecoder::setArea(QSizeF area, bool cover)
+{
+    m_area = area;
+    m_cover = cover;
+}
+
 QImage JpegDecoder::decodeNow(const QByteArray &jpeg)
 {
-    if (jpeg.isEmpty())
-        return {};
-    QBuffer buffer;
-    buffer.setData(jpeg);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "JPEG");
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MAX_SIDE || size.height() > MAX_SIDE
-        || qint64(size.width()) * size.height() > MAX_PIXELS)
-        return {};
-    QImage picture = reader.read();
-    if (picture.isNull())
-        return {};
-    if (picture.format() != QImage::Format_RGB32)
-        picture = picture.convertToFormat(QImage::Format_RGB32);
-    return picture;
+    return CameraJpeg::decode(jpeg, CameraJpeg::LIVE_VIEW);
+}
+
+void JpegDecoder::cancel()
+{
+    if (m_cancelled)
+        m_cancelled->store(true);
+    m_cancelled.reset();
+    ++m_generation;
+    m_busy = false;
 }
 
 bool JpegDecoder::decode(const QByteArray &jpeg)
 {
     if (m_busy)
         return false;
-    m_busy = true;
     // The bytes go into a buffer of our own, reused once the last decode let go of it,
     // so the live view may refill its frame buffer in place meanwhile.
     if (!m_source.isDetached())
@@ -76,17 +76,34 @@ bool JpegDecoder::decode(const QByteArray &jpeg)
     m_source.resize(jpeg.size());
     if (!jpeg.isEmpty())
         std::memcpy(m_source.data(), jpeg.constData(), size_t(jpeg.size()));
-    std::shared_ptr<Link> link = m_link;
-    decodePool().start([link, jpeg = m_source] {
-        const QImage picture = decodeNow(jpeg);
+    return start(m_source);
+}
+
+bool JpegDecoder::decodeShared(const QByteArray &jpeg)
+{
+    return !m_busy && start(jpeg);
+}
+
+bool JpegDecoder::start(const QByteArray &jpeg)
+{
+    m_busy = true;
+    m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    decodePool().start([link = m_link, cancelled = m_cancelled, generation = m_generation,
+                        limits = m_limits, area = m_area, cover = m_cover, jpeg] {
+        if (cancelled->load())
+            return;
+        const QImage picture = CameraJpeg::decode(jpeg, limits, area, cover, QImage(), *cancelled);
         QMutexLocker lock(&link->mutex);
-        if (!link->decoder)
+        if (!link->decoder || cancelled->load())
             return;
         // Posted while the decoder is known to live; its destruction drops the event.
         QMetaObject::invokeMethod(
             link->decoder,
-            [decoder = link->decoder, picture] {
+            [decoder = link->decoder, generation, picture] {
+                if (generation != decoder->m_generation)
+                    return;
                 decoder->m_busy = false;
+                decoder->m_cancelled.reset();
                 if (picture.isNull())
                     Q_EMIT decoder->failed();
                 else

@@ -1,0 +1,233 @@
+#include "SimulatedTime.h"
+
+#include "LinkClock.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+SimulatedTime *installed = nullptr;
+
+// A moment at which timers keep falling due (a timer of 0 ms restarted at every firing)
+// is left after this many rounds, as if a round took a millisecond: time goes on.
+constexpr int MAX_ROUNDS_AT_ONE_MOMENT = 1000;
+
+} // namespace
+
+SimulatedTime::SimulatedTime()
+{
+    // From the real clock's present on, so that times measured before stay plausible.
+    LinkClock::s_simulatedNs.store(LinkClock::nsecs(), std::memory_order_relaxed);
+    LinkClock::s_simulated.store(true, std::memory_order_relaxed);
+}
+
+SimulatedTime::~SimulatedTime()
+{
+    if (installed == this) {
+        installed = nullptr;
+        LinkClock::s_simulated.store(false, std::memory_order_relaxed);
+    }
+}
+
+SimulatedTime *SimulatedTime::install()
+{
+    if (!installed) {
+        installed = new SimulatedTime;
+        QCoreApplication::setEventDispatcher(installed);
+    }
+    return installed;
+}
+
+SimulatedTime *SimulatedTime::instance()
+{
+    return installed;
+}
+
+qint64 SimulatedTime::nowNs() const
+{
+    return LinkClock::s_simulatedNs.load(std::memory_order_relaxed);
+}
+
+void SimulatedTime::setNow(qint64 ns)
+{
+    if (ns > nowNs())
+        LinkClock::s_simulatedNs.store(ns, std::memory_order_relaxed);
+}
+
+qint64 SimulatedTime::nextDueNs() const
+{
+    qint64 next = -1;
+    for (const auto &[id, timer] : m_timers) {
+        if (next < 0 || timer.dueNs < next)
+            next = timer.dueNs;
+    }
+    return next;
+}
+
+void SimulatedTime::registerTimer(int timerId, qint64 interval, Qt::TimerType timerType,
+                                  QObject *object)
+{
+    m_timers[timerId] = Timer {qMax<qint64>(0, interval), timerType, object,
+                               nowNs() + qMax<qint64>(0, interval) * 1000000, ++m_order};
+}
+
+bool SimulatedTime::unregisterTimer(int timerId)
+{
+    return m_timers.erase(timerId) > 0;
+}
+
+bool SimulatedTime::unregisterTimers(QObject *object)
+{
+    bool any = false;
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        if (it->second.object == object) {
+            it = m_timers.erase(it);
+            any = true;
+        } else {
+            ++it;
+        }
+    }
+    return any;
+}
+
+QList<QAbstractEventDispatcher::TimerInfo> SimulatedTime::registeredTimers(QObject *object) const
+{
+    QList<TimerInfo> list;
+    for (const auto &[id, timer] : m_timers) {
+        if (timer.object == object)
+            list.append(TimerInfo(id, int(timer.intervalMs), timer.type));
+    }
+    return list;
+}
+
+int SimulatedTime::remainingTime(int timerId)
+{
+    const auto it = m_timers.find(timerId);
+    if (it == m_timers.end())
+        return -1;
+    return int(qMax<qint64>(0, (it->second.dueNs - nowNs() + 999999) / 1000000));
+}
+
+void SimulatedTime::wakeUp()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_woken.store(true);
+    }
+    m_wake.notify_one();
+}
+
+void SimulatedTime::interrupt()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_interrupted.store(true);
+    }
+    m_wake.notify_one();
+}
+
+bool SimulatedTime::runPosted()
+{
+    if (!m_woken.exchange(false))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    return true;
+}
+
+bool SimulatedTime::fireDue()
+{
+    const qint64 now = nowNs();
+    std::vector<std::pair<quint64, int>> due; // (order, id), all due at or before now
+    for (const auto &[id, timer] : m_timers) {
+        if (timer.dueNs <= now)
+            due.push_back({timer.order, id});
+    }
+    if (due.empty())
+        return false;
+    std::sort(due.begin(), due.end(), [this](const auto &a, const auto &b) {
+        const qint64 da = m_timers.at(a.second).dueNs, db = m_timers.at(b.second).dueNs;
+        return da != db ? da < db : a.first < b.first;
+    });
+    for (const auto &[order, id] : due) {
+        // An earlier one may have stopped, restarted or replaced it.
+        const auto it = m_timers.find(id);
+        if (it == m_timers.end() || it->second.order != order)
+            continue;
+        Timer &timer = it->second;
+        // A repeating timer stays on its schedule; a single-shot QTimer stops itself.
+        timer.dueNs = qMax(timer.dueNs + timer.intervalMs * 1000000, now);
+        timer.order = ++m_order;
+        QObject *object = timer.object;
+        QTimerEvent event(id);
+        QCoreApplication::sendEvent(object, &event);
+    }
+    return true;
+}
+
+bool SimulatedTime::processEvents(QEventLoop::ProcessEventsFlags flags)
+{
+    m_interrupted.store(false);
+    Q_EMIT awake();
+    bool did = runPosted();
+    const bool timers = !(flags & QEventLoop::X11ExcludeTimers);
+    if (timers)
+        did = fireDue() || did;
+    if (did || !(flags & QEventLoop::WaitForMoreEvents) || m_interrupted.load())
+        return did;
+    // Where a real loop would sleep: the next timer is due at once.
+    if (timers && !m_timers.empty()) {
+        setNow(nextDueNs());
+        return fireDue();
+    }
+    // Nothing will ever fire here: only another thread can wake this one.
+    Q_EMIT aboutToBlock();
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_woken.load() || m_interrupted.load(); });
+    }
+    Q_EMIT awake();
+    return runPosted();
+}
+
+void SimulatedTime::settle()
+{
+    for (int round = 0; round < MAX_ROUNDS_AT_ONE_MOMENT && processEvents(QEventLoop::AllEvents);
+         ++round) {
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool SimulatedTime::advanceUntil(qint64 ms, const std::function<bool()> &done)
+{
+    const qint64 target = nowNs() + qMax<qint64>(0, ms) * 1000000;
+    settle();
+    int rounds = 0;
+    qint64 lastNs = nowNs();
+    while (!(done && done())) {
+        const qint64 next = nextDueNs();
+        if (next < 0 || next > target || nowNs() > target)
+            break;
+        setNow(next);
+        if (nowNs() == lastNs && ++rounds >= MAX_ROUNDS_AT_ONE_MOMENT) {
+            setNow(lastNs + 1000000);
+            rounds = 0;
+        } else if (nowNs() != lastNs) {
+            rounds = 0;
+        }
+        lastNs = nowNs();
+        fireDue();
+        settle();
+    }
+    if (done && done())
+        return true;
+    setNow(target);
+    settle();
+    return done && done();
+}
+
+void SimulatedTime::advance(qint64 ms)
+{
+    advanceUntil(ms, nullptr);
+}
