@@ -58,6 +58,15 @@ Window {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
+        Label {
+            width: Math.max(screen.width, 260)
+            text: window.companion.caption("MODEL_NOTE")
+            color: "#e6e6e6"
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
         ButtonGroup { id: modelGroup }
         Repeater {
             model: ["SMART_WATCH_MN2", "SMART_WATCH_SW2"]
@@ -80,16 +89,18 @@ Window {
         Label {
             text: window.companion.statusText + " · " + window.companion.picturesReceived + " "
                   + window.companion.caption("PICTURES")
-            color: window.companion.connected ? "#8fd18f" : "#e0b060"
+            color: window.companion.connected ? "#43d17a" : "#ffb020"
+            font.pixelSize: 14
+            font.bold: true
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
         Label {
             width: Math.max(screen.width, 260)
-            text: window.companion.lastMessage
-            color: "#bbbbbb"
-            font.pixelSize: 11
-            wrapMode: Text.WrapAnywhere
+            text: window.companion.lastMessageText
+            color: "#e6e6e6"
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }

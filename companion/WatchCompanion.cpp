@@ -50,6 +50,10 @@ QString WatchCompanion::text(const QString &key)
         {QStringLiteral("WAITING"),
          {QStringLiteral("Waiting for the application…"), QStringLiteral("アプリを待っています…")}},
         {QStringLiteral("PICTURES"), {QStringLiteral("pictures"), QStringLiteral("枚受信")}},
+        {QStringLiteral("MODEL_NOTE"),
+         {QStringLiteral("The application's own \"Send to\" sizes the pictures; this only sizes "
+                         "this screen."),
+          QStringLiteral("画像の大きさはアプリの「出力先」で決まります。ここではこの画面の大きさだけを選びます。")}},
     };
     const auto entry = texts.value(key);
     return language() == QLatin1String("ja") ? entry.second : entry.first;
@@ -73,6 +77,15 @@ QSize WatchCompanion::screenSize() const
 QString WatchCompanion::statusText() const
 {
     return isConnected() ? text(QStringLiteral("CONNECTED")) : text(QStringLiteral("WAITING"));
+}
+
+QString WatchCompanion::readableMessage(const QString &message)
+{
+    QStringList lines;
+    const auto items = QUrlQuery(message).queryItems(QUrl::FullyDecoded);
+    for (const auto &item : items)
+        lines.append(item.first + QLatin1String(": ") + item.second);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString WatchCompanion::encodeMessage(const QString &actionType, const QString &modelName,

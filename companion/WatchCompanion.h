@@ -26,6 +26,8 @@ class WatchCompanion : public QObject
     Q_PROPERTY(bool connected READ isConnected NOTIFY connectedChanged)
     Q_PROPERTY(int picturesReceived READ picturesReceived NOTIFY pictureChanged)
     Q_PROPERTY(QString lastMessage READ lastMessage NOTIFY lastMessageChanged)
+    // The last message as a person reads it: its fields, one "name: value" a line.
+    Q_PROPERTY(QString lastMessageText READ lastMessageText NOTIFY lastMessageChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
 public:
     static constexpr const char *SMART_WATCH_MN2 = "SMART_WATCH_MN2";
@@ -42,6 +44,8 @@ public:
     int picturesReceived() const { return m_picturesReceived; }
     QImage picture() const { return m_picture; }
     QString lastMessage() const { return m_lastMessage; }
+    QString lastMessageText() const { return readableMessage(m_lastMessage); }
+    static QString readableMessage(const QString &message);
     QString statusText() const;
 
     // The watch message of one touch or swipe, as URL-encoded pairs.

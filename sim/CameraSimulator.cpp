@@ -133,7 +133,7 @@ public:
     void writePostview(int n, const PendingPtr &p);
     QJsonArray postviewResult(int n) const
     {
-        return {QJsonArray {urlOf(POSTVIEW_PREFIX + QString::number(n) + ".jpg").toString()}};
+        return {QJsonValue(QJsonArray {urlOf(POSTVIEW_PREFIX + QString::number(n) + ".jpg").toString()})};
     }
 
     void logDatagram(const QNetworkDatagram &d);
@@ -344,7 +344,7 @@ void CameraSimulator::Private::dispatchOtherService(const QString &service, cons
     const bool talks
         = service == QLatin1String("guide") || service == QLatin1String("accessControl");
     if (talks && method == QLatin1String("getVersions")) {
-        answer(p, QJsonArray {QJsonArray {"1.0"}});
+        answer(p, QJsonArray {QJsonValue(QJsonArray {"1.0"})});
     } else if (talks && method == QLatin1String("getMethodTypes")) {
         const QString own = service == QLatin1String("guide")
             ? QStringLiteral("getServiceProtocols")

@@ -240,11 +240,11 @@ std::optional<CameraState::Answer> CameraState::call(const QString &method,
                                                      const QJsonArray &params)
 {
     if (method == QLatin1String("getVersions"))
-        return Answer {{QJsonArray {"1.0"}}};
+        return Answer {{QJsonValue(QJsonArray {"1.0"})}};
     if (method == QLatin1String("getApplicationInfo"))
         return Answer {{"Remote Shooting", "2.1.0"}};
     if (method == QLatin1String("getAvailableApiList"))
-        return Answer {{toJson(availableApiList())}};
+        return Answer {{QJsonValue(toJson(availableApiList()))}};
     if (method == QLatin1String("startRecMode") || method == QLatin1String("stopRecMode")) {
         setInRemoteShooting(method == QLatin1String("startRecMode"));
         return Answer {{0}};
@@ -294,7 +294,7 @@ std::optional<CameraState::Answer> CameraState::callSetting(const QString &metho
                 {"colorTemperature",
                  m_whiteBalanceMode == COLOR_TEMPERATURE_MODE ? m_colorTemperature : -1}};
             if (supported)
-                return Answer {{whiteBalanceCandidates()}};
+                return Answer {{QJsonValue(whiteBalanceCandidates())}};
             if (available)
                 return Answer {{current, whiteBalanceCandidates()}};
             return Answer {{current}};
@@ -313,7 +313,7 @@ std::optional<CameraState::Answer> CameraState::callSetting(const QString &metho
                 return Answer {{0}};
             }
             if (supported)
-                return Answer {{candidates}};
+                return Answer {{QJsonValue(candidates)}};
             if (available)
                 return Answer {{m_selfTimer, candidates}};
             return Answer {{m_selfTimer}};
@@ -328,7 +328,7 @@ std::optional<CameraState::Answer> CameraState::callSetting(const QString &metho
             return Answer {{0}};
         }
         if (supported)
-            return Answer {{toJson(t.candidates)}};
+            return Answer {{QJsonValue(toJson(t.candidates))}};
         if (available)
             return Answer {{t.current, toJson(t.candidates)}};
         return Answer {{t.current}};

@@ -19,6 +19,8 @@ class CameraState : public QObject
 {
     Q_OBJECT
 public:
+    // A result that is one array holds it as a QJsonValue: `{array}` alone is a copy of
+    // the array for clang and a nested array for GCC.
     struct Answer
     {
         Answer(QJsonArray r = {})

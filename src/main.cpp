@@ -97,11 +97,20 @@ int main(int argc, char *argv[])
         return 1;
 
     // A desktop window has no sensor to turn it: locking to landscape turns a portrait
-    // window on its side, and freeing the orientation leaves it as it is.
-    QObject::connect(app.screenControl(), &ScreenControl::landscapeLockedChanged, window, [&] {
-        if (app.screenControl()->landscapeLocked() && window->width() < window->height())
-            window->resize(window->height(), window->width());
-    });
+    // window on its side, and freeing the orientation turns it back if the lock turned it.
+    QObject::connect(app.screenControl(), &ScreenControl::landscapeLockedChanged, window,
+                     [&, turned = false]() mutable {
+                         const bool portrait = window->width() < window->height();
+                         if (app.screenControl()->landscapeLocked()) {
+                             turned = portrait;
+                             if (portrait)
+                                 window->resize(window->height(), window->width());
+                         } else {
+                             if (turned && !portrait)
+                                 window->resize(window->height(), window->width());
+                             turned = false;
+                         }
+                     });
 
     ApplicationLifecycle lifecycle(window);
     QObject::connect(&lifecycle, &ApplicationLifecycle::activate, &rootView, &RootView::activate);

@@ -258,17 +258,17 @@ void TestCaptureModes::volumeKeys()
     SorvaneAndroid app;
     LiveViewCaptureMode single(&app);
     WLiveViewCaptureMode twin(&app);
-    QObject *mode = sideBySide ? static_cast<QObject *>(&twin) : &single;
+    ModeView *mode = sideBySide ? static_cast<ModeView *>(&twin) : &single;
     CaptureButton *button = sideBySide ? twin.captureButton() : single.captureButton();
     QSignalSpy taps(button, &CaptureButton::tapped);
     const auto press = [mode](const char *type) {
-        QMetaObject::invokeMethod(mode, "onVolumeButtonEvent", Q_ARG(QString, QLatin1String(type)));
+        mode->onVolumeButtonEvent(QLatin1String(type));
     };
 
     // Not yet entered: the button is disabled.
     press(VolumeButtonEvent::VOLUME_UP_BUTTON_DOWN);
     QCOMPARE(taps.size(), 0);
-    QMetaObject::invokeMethod(mode, "enableShootButton");
+    mode->enableShootButton();
     for (const char *type :
          {VolumeButtonEvent::VOLUME_DOWN_BUTTON_DOWN, VolumeButtonEvent::VOLUME_DOWN_BUTTON_UP,
           VolumeButtonEvent::VOLUME_UP_BUTTON_UP})
@@ -279,7 +279,7 @@ void TestCaptureModes::volumeKeys()
     QVERIFY(!button->isEnabled());
     // While that capture is under way, neither a key nor the root view's re-entry acts.
     press(VolumeButtonEvent::VOLUME_UP_BUTTON_DOWN);
-    QMetaObject::invokeMethod(mode, "enableShootButton");
+    mode->enableShootButton();
     press(VolumeButtonEvent::VOLUME_UP_BUTTON_DOWN);
     QCOMPARE(taps.size(), 1);
     QTRY_VERIFY(button->isEnabled());

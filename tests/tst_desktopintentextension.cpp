@@ -207,12 +207,18 @@ void TestDesktopIntentExtension::watchStringInPictureOut()
     QVERIFY(path.startsWith(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)));
     QVERIFY(!(QFileInfo(path).permissions()
               & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadGroup | QFile::ReadOther)));
+    QCOMPARE(extension->broadcastReceiverCount(), 0);
+    QSignalSpy receivers(extension, &IntentExtension::broadcastReceiversChanged);
     QLocalSocket watch;
     QLocalSocket other;
     watch.connectToServer(path);
     other.connectToServer(path);
     QVERIFY(watch.waitForConnected(10000));
     QVERIFY(other.waitForConnected(10000));
+    // The screen counts the watches as they come.
+    QTRY_COMPARE_WITH_TIMEOUT(extension->broadcastReceiverCount(), 2, 10000);
+    QVERIFY(receivers.size() >= 2);
+    QVERIFY(!extension->broadcastChannelTaken());
 
     // Noise first: none of it may turn into an event.
     watch.write("not json\n");
@@ -241,6 +247,8 @@ void TestDesktopIntentExtension::watchStringInPictureOut()
             QByteArray::fromBase64(message.value("png").toString().toLatin1()), "PNG");
         QCOMPARE(received.convertToFormat(QImage::Format_RGB32), picture);
     }
+    other.disconnectFromServer();
+    QTRY_COMPARE_WITH_TIMEOUT(extension->broadcastReceiverCount(), 1, 10000);
 }
 
 void TestDesktopIntentExtension::lineLimit_data()
@@ -294,8 +302,13 @@ void TestDesktopIntentExtension::secondInstanceLeavesServerAlone()
 
     DesktopIntentExtension second(name);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("in use by another instance"));
+    QSignalSpy secondChanged(&second, &IntentExtension::broadcastReceiversChanged);
     second.call("RegisterStringBroadcastReceiver", {WATCH_ACTION, "data"});
     QVERIFY(second.broadcastServerPath().isEmpty());
+    // The second instance can say why no watch gets its pictures.
+    QVERIFY(second.broadcastChannelTaken());
+    QCOMPARE(secondChanged.size(), 1);
+    QVERIFY(!first.broadcastChannelTaken());
 
     QLocalSocket watch;
     watch.connectToServer(first.broadcastServerPath());

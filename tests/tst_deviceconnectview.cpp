@@ -60,9 +60,12 @@ void TestDeviceConnectView::connects()
     view.startConnect();
     QCOMPARE(view.viewState(), QStringLiteral("connecting"));
     QVERIFY(view.progressBar()->isPlaying());
+    QVERIFY(view.cameraName().isEmpty());
     QVERIFY(ready.wait(20000));
     QCOMPARE(view.viewState(), QStringLiteral("connected"));
     QCOMPARE(ready.at(0).at(0).value<Device *>(), view.device());
+    // The screen names the camera it found, as its description calls it.
+    QCOMPARE(view.cameraName(), camsim::SimulatorConfig().model);
     QVERIFY(sim.isInRemoteShooting());
     // Nothing shows, and nothing animates behind the live view.
     QVERIFY(!view.isConnectingShown() && !view.isNotFoundShown() && !view.isConnectButtonShown());
@@ -140,6 +143,7 @@ void TestDeviceConnectView::connectAfterNotFound()
     QSignalSpy stateChanged(&view, &DeviceConnectView::viewStateChanged);
     view.startConnect();
     QTRY_COMPARE_WITH_TIMEOUT(view.viewState(), QStringLiteral("notFound"), 20000);
+    QVERIFY(view.cameraName().isEmpty());
     QVERIFY(!view.progressBar()->isPlaying());
     QVERIFY(view.isNotFoundShown() && view.isConnectButtonShown() && !view.isConnectingShown());
     QPointer<SSDPClient> firstClient = view.ssdpClient();

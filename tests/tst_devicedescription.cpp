@@ -18,6 +18,8 @@ private Q_SLOTS:
     void limits();
     void encoding_data();
     void encoding();
+    void friendlyName_data();
+    void friendlyName();
 };
 
 static QByteArray describe(const QByteArray &services,
@@ -90,23 +92,26 @@ void TestDeviceDescription::recordedFiles_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("name");
     QTest::newRow("prefix on the root") << "root-prefix.xml"
-                                        << "http://10.0.0.1:8080/sony/camera";
+                                        << "http://10.0.0.1:8080/sony/camera" << "SIM-CAM 1";
     QTest::newRow("prefix on the vendor block, one line")
         << "vendor-block-prefix.xml"
-        << "http://192.168.122.1:10000/sony//camera";
+        << "http://192.168.122.1:10000/sony//camera" << "SIM-CAM 2";
 }
 
 void TestDeviceDescription::recordedFiles()
 {
     QFETCH(QString, file);
     QFETCH(QString, expected);
+    QFETCH(QString, name);
     QFile f(QStringLiteral(SORVANE_TEST_DATA "/description/") + file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const auto description = DeviceDescription::parse(f.readAll());
     QVERIFY(description);
     QCOMPARE(description->cameraEndpointUrl().value_or(QString()), expected);
     QCOMPARE(description->services().size(), 2);
+    QCOMPARE(description->friendlyName(), name);
 }
 
 void TestDeviceDescription::notWellFormed_data()
@@ -246,6 +251,36 @@ void TestDeviceDescription::encoding()
     if (description)
         QCOMPARE(description->cameraEndpointUrl().value_or(QString()),
                  QString("http://h/c/camera"));
+}
+
+// The name goes on screen: one line, no control characters, of a length a label takes.
+void TestDeviceDescription::friendlyName_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("name");
+    const auto with = [](const QByteArray &inner) {
+        return "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>" + inner
+            + "</device></root>";
+    };
+    QTest::newRow("none") << with("") << QString();
+    QTest::newRow("spaces and lines folded")
+        << with("<friendlyName>\n  My \t camera\n</friendlyName>") << "My camera";
+    QTest::newRow("control characters dropped")
+        << with("<friendlyName>A&#x9F;B</friendlyName>") << "AB";
+    QTest::newRow("long name cut")
+        << with("<friendlyName>" + QByteArray(500, 'x') + "</friendlyName>")
+        << QString(DeviceDescription::MAX_FRIENDLY_NAME, 'x');
+    QTest::newRow("other namespace ignored")
+        << with("<n:friendlyName xmlns:n=\"urn:other\">Not it</n:friendlyName>") << QString();
+}
+
+void TestDeviceDescription::friendlyName()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, name);
+    const auto description = DeviceDescription::parse(xml);
+    QVERIFY(description);
+    QCOMPARE(description->friendlyName(), name);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceDescription)

@@ -7,6 +7,7 @@
 #include "ane/intent/IntentExtension.h"
 #include "cameraremoteapi/Device.h"
 #include "component/PostviewView.h"
+#include "mode/ModeView.h"
 #include "view/RootView.h"
 
 #include <QQmlComponent>
@@ -34,7 +35,16 @@ struct Control
     QString what;
     QRectF rect;
     QString accessibleName;
+    bool panel = false;
 };
+
+// A panel or plate of the screen's own (a series' status, the banner, a prompt, a toast):
+// it takes room as a control does, and what it holds is its own business.
+bool isPanel(const QQuickItem *item)
+{
+    const QByteArray type = item->metaObject()->className();
+    return type.startsWith("Panel_QMLTYPE") || type.startsWith("Plate_QMLTYPE");
+}
 
 bool isControl(const QQuickItem *item)
 {
@@ -56,6 +66,12 @@ void collect(QQuickItem *item, QList<Control> &out)
 {
     if (!item->isVisible() || qFuzzyIsNull(item->opacity()))
         return;
+    if (isPanel(item)) {
+        out.append({QStringLiteral("%1 %2").arg(item->metaObject()->className(), item->objectName()),
+                    item->mapRectToScene(QRectF(0, 0, item->width(), item->height())), QString(),
+                    true});
+        return;
+    }
     if (isControl(item)) {
         const QString text = item->property("text").toString();
         out.append({QStringLiteral("%1 \"%2\"").arg(item->metaObject()->className(), text),
@@ -132,6 +148,67 @@ void checkPopups(QQuickWindow &window, QQuickItem *screen, const QList<Control> 
     }
 }
 
+// The mode list, opened: on screen, whole rows only, three at least (or all it has).
+void checkModeList(QQuickWindow &window, QObject *button, const QString &where)
+{
+    if (!button)
+        return;
+    QMetaObject::invokeMethod(button, "open");
+    QList<QQuickItem *> lists;
+    QTRY_VERIFY_WITH_TIMEOUT((lists.clear(), findAll(window.contentItem(), "QQuickPopupItem", lists),
+                              !lists.isEmpty()),
+                             2000);
+    QTest::qWait(50);
+    QQuickItem *popup = lists.constFirst();
+    const QRectF rect = popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height()));
+    const QString what = where + ": mode list " + text(rect);
+    QVERIFY2(QRectF(0, 0, window.width(), window.height()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect),
+             qPrintable(what + " off screen"));
+    const qreal rows = (popup->height() - 8) / 48;
+    QVERIFY2(qFuzzyCompare(rows, std::round(rows)) && rows >= 3,
+             qPrintable(what + QStringLiteral(": %1 rows").arg(rows)));
+    QMetaObject::invokeMethod(button, "close");
+    QTRY_VERIFY_WITH_TIMEOUT((lists.clear(), findAll(window.contentItem(), "QQuickPopupItem", lists),
+                              lists.isEmpty()),
+                             2000);
+}
+
+// A mode's setting panels (interval picker, sensitivity, threshold), opened: on screen.
+void checkPanels(QQuickWindow &window, QObject *mode, const QString &where)
+{
+    struct Opener
+    {
+        const char *open;
+        const char *setting;
+        const char *close;
+    };
+    const Opener openers[] {{"onSettingButtonTapped", "intervalTimerSetting", "confirm"},
+                            {"onSensitivityButtonTapped", "motionSensitivitySetting", "close"},
+                            {"onThresholdButtonTapped", "motionLevelThresholdSetting", "confirm"}};
+    for (const Opener &o : openers) {
+        if (mode->metaObject()->indexOfMethod(QByteArray(o.open) + "()") < 0)
+            continue;
+        QMetaObject::invokeMethod(mode, o.open);
+        QList<QQuickItem *> panels;
+        QTRY_VERIFY_WITH_TIMEOUT((panels.clear(),
+                                  findAll(window.contentItem(), "QQuickPopupItem", panels),
+                                  !panels.isEmpty()),
+                                 2000);
+        QTest::qWait(50);
+        QQuickItem *panel = panels.constFirst();
+        const QRectF rect = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        QVERIFY2(QRectF(0, 0, window.width(), window.height()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect),
+                 qPrintable(where + ": panel " + o.setting + " off screen " + text(rect)));
+        auto *setting = mode->property(o.setting).value<QObject *>();
+        QVERIFY(setting);
+        QMetaObject::invokeMethod(setting, o.close);
+        QTRY_VERIFY_WITH_TIMEOUT((panels.clear(),
+                                  findAll(window.contentItem(), "QQuickPopupItem", panels),
+                                  panels.isEmpty()),
+                                 2000);
+    }
+}
+
 } // namespace
 
 class TestLayout : public QObject
@@ -197,10 +274,11 @@ void TestLayout::controlsFitWithoutOverlap()
     QStringList modeNames = modes.keys();
     modeNames.sort();
     int screensChecked = 0;
-    for (const QString &mode : std::as_const(modeNames)) {
-        if (modes.value(mode).screen.isEmpty())
-            continue;
-        view->onModeSelected(mode);
+    // Where to keep a picture of each screen, for looking at them (empty: none).
+    const QString shots = qEnvironmentVariable("SORVANE_LAYOUT_SHOTS");
+    // Lays the screen out at every size in both orientations and checks it; `state` names
+    // what is showing beyond the screen at rest.
+    const auto checkSizes = [&](const QString &mode, const QString &state, bool openLists) {
         for (const QSize &portrait : sizes) {
             for (const QSize &size : {portrait, portrait.transposed()}) {
                 // One side at a time, as a window manager resizes.
@@ -209,10 +287,18 @@ void TestLayout::controlsFitWithoutOverlap()
                 window.resize(size);
                 screen->setSize(size);
                 QTest::qWait(60);
+                if (!shots.isEmpty()) {
+                    window.grabWindow().save(QStringLiteral("%1/%2-%3%4-%5x%6.png")
+                                                 .arg(shots, language, mode.toLower(),
+                                                      state.isEmpty() ? QString() : "-" + state)
+                                                 .arg(size.width())
+                                                 .arg(size.height()));
+                }
                 QList<Control> controls;
                 collect(screen, controls);
-                const QString where = QStringLiteral("%1 %2 at %3x%4")
-                                          .arg(language, mode)
+                const QString where = QStringLiteral("%1 %2%3 at %4x%5")
+                                          .arg(language, mode,
+                                               state.isEmpty() ? QString() : " (" + state + ")")
                                           .arg(size.width())
                                           .arg(size.height());
                 // The normal mode has four pickers, three shooting buttons, the display
@@ -224,8 +310,15 @@ void TestLayout::controlsFitWithoutOverlap()
                     const Control &a = controls.at(i);
                     QVERIFY2(bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(a.rect),
                              qPrintable(where + ": off screen: " + a.what + " " + text(a.rect)));
-                    QVERIFY2(!a.accessibleName.trimmed().isEmpty(),
+                    QVERIFY2(a.panel || !a.accessibleName.trimmed().isEmpty(),
                              qPrintable(where + ": no accessible name: " + a.what));
+                    // Everything tappable is a whole touch target (48 at 160 dpi).
+                    if (!a.panel && !a.what.startsWith("QQuickLabel") && !a.what.startsWith("ModeLabel")
+                        && !a.what.startsWith("ValueLabel")) {
+                        QVERIFY2(a.rect.width() >= 47.5 && a.rect.height() >= 47.5,
+                                 qPrintable(where + ": smaller than a touch target: " + a.what + " "
+                                            + text(a.rect)));
+                    }
                     for (int j = i + 1; j < controls.size(); ++j) {
                         const Control &b = controls.at(j);
                         const QRectF both = a.rect.intersected(b.rect);
@@ -244,12 +337,60 @@ void TestLayout::controlsFitWithoutOverlap()
                                       : c.rect.right() > size.width() - 40,
                              qPrintable(where + ": shutter away from its edge " + text(c.rect)));
                 }
-                checkPopups(window, screen, controls, where);
+                if (openLists) {
+                    checkPopups(window, screen, controls, where);
+                    if (QTest::currentTestFailed())
+                        return;
+                    checkModeList(window, view->property("modeButton").value<QObject *>(), where);
+                    if (QTest::currentTestFailed())
+                        return;
+                    checkPanels(window, view->mode(mode), where);
+                }
                 if (QTest::currentTestFailed())
                     return;
                 ++screensChecked;
             }
         }
+    };
+
+    for (const QString &mode : std::as_const(modeNames)) {
+        if (modes.value(mode).screen.isEmpty())
+            continue;
+        view->onModeSelected(mode);
+        checkSizes(mode, QString(), true);
+        if (QTest::currentTestFailed())
+            return;
+        // A running series shows its status in the status zone.
+        if (mode == QLatin1String("INTERVAL")) {
+            QObject *interval = view->mode(mode);
+            auto *start = interval->property("shootButton").value<QObject *>();
+            QMetaObject::invokeMethod(start, "click");
+            QTRY_VERIFY_WITH_TIMEOUT(interval->property("intervalShootStatusGroupVisible").toBool(),
+                                     10000);
+            // The grid, on with it, adds no control and moves none.
+            view->onGridButtonClicked();
+            checkSizes(mode, QStringLiteral("series"), false);
+            view->onGridButtonClicked();
+            QMetaObject::invokeMethod(start, "click");
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // The camera stops answering: the banner takes the top of the middle band in every
+    // mode, under its labels.
+    sim.setStreamFault({camsim::StreamFault::Kind::Stall});
+    camsim::ApiFault silent;
+    silent.kind = camsim::ApiFault::Kind::NoAnswer;
+    sim.setApiFault(QStringLiteral("*"), silent);
+    QTRY_VERIFY_WITH_TIMEOUT(view->cameraNotAnswering(), 20000);
+    for (const QString &mode : {QStringLiteral("NORMAL"), QStringLiteral("INTERVAL"),
+                                QStringLiteral("MOTION_DETECTOR"), QStringLiteral("BRACKETING"),
+                                QStringLiteral("SMART_WATCH")}) {
+        view->onModeSelected(mode);
+        checkSizes(mode, QStringLiteral("banner"), false);
+        if (QTest::currentTestFailed())
+            return;
     }
     QVERIFY(screensChecked > 0);
     object.reset();

@@ -277,8 +277,8 @@ void TestLiveView::rotateButtonSkin_data()
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("litMark"); // 0 top, 1 right, 2 bottom, 3 left
     QTest::addColumn<QColor>("litColour");
-    // 0x33B5E5 at 90 % over the black base; at 30 % more when disabled.
-    const QColor lit(46, 163, 206), dim(14, 49, 62);
+    // The accent 0x33B5E5; disabled, the whole face at 38 % over black.
+    const QColor lit(51, 181, 229), dim(19, 69, 87);
     QTest::newRow("normal") << "ROTATION_NORMAL" << true << 0 << lit;
     QTest::newRow("right") << "ROTATION_RIGHT" << true << 1 << lit;
     QTest::newRow("upside down") << "ROTATION_UPSIDE_DOWN" << true << 2 << lit;
@@ -297,7 +297,7 @@ void TestLiveView::rotateButtonSkin()
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
     component.setData(
-        "import QtQuick\nimport Sorvane\nRotateLiveViewButtonSkin { width: 64; height: 64 }",
+        "import QtQuick\nimport Sorvane\nRotateLiveViewButtonSkin { width: 48; height: 48 }",
         QUrl());
     std::unique_ptr<QQuickItem> skin(qobject_cast<QQuickItem *>(component.create()));
     QVERIFY2(skin, qPrintable(component.errorString()));
@@ -305,12 +305,12 @@ void TestLiveView::rotateButtonSkin()
     skin->setEnabled(enabled);
     QQuickWindow window;
     window.setColor(Qt::black);
-    window.resize(64, 64);
+    window.resize(48, 48);
     skin->setParentItem(window.contentItem());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage image = window.grabWindow();
-    const QPoint marks[] = {{32, 7}, {57, 32}, {32, 57}, {7, 32}};
+    const QPoint marks[] = {{24, 11}, {36, 24}, {24, 36}, {11, 24}};
     for (int i = 0; i < 4; ++i) {
         const QRgb pixel = image.pixel(marks[i]);
         if (i == litMark)

@@ -12,6 +12,7 @@
 #include "component/RotateLiveViewButton.h"
 #include "component/ScreenControl.h"
 #include "event/ModeEvent.h"
+#include "mode/ModeView.h"
 #include "view/RootView.h"
 
 #include <QtTest>
@@ -32,38 +33,30 @@ public:
 };
 
 // Stands in for a mode: writes every call the root view makes into a shared journal.
-class RecordingMode : public QObject
+class RecordingMode : public ModeView
 {
-    Q_OBJECT
-    Q_PROPERTY(QObject *liveView MEMBER liveView)
 public:
     RecordingMode(const QString &name, QStringList *journal, QObject *parent)
-        : QObject(parent)
+        : ModeView(nullptr, parent)
         , name(name)
         , journal(journal)
     { }
-    QObject *liveView = nullptr;
 
-public Q_SLOTS:
-    void enableShootButton() { note("enableShootButton"); }
-    void forceStop() { note("forceStop"); }
-    void init() { note("init"); }
-    void showDefaultParts() { note("showDefaultParts"); }
-    void startSmartPhoneCamera() { note("startSmartPhoneCamera"); }
-    void updateCameraSizeAndPositions() { note("updateCameraSizeAndPositions"); }
-    void launchPhoneCamera() { note("launchPhoneCamera"); }
-    void onVolumeButtonEvent(const QString &type) { note("volume " + type); }
-    void onSmartWatchEvent(const SmartWatchEvent &e)
+    void enableShootButton() override { note("enableShootButton"); }
+    void forceStop() override { note("forceStop"); }
+    void init() override { note("init"); }
+    void showDefaultParts() override { note("showDefaultParts"); }
+    void startSmartPhoneCamera() override { note("startSmartPhoneCamera"); }
+    void updateCameraSizeAndPositions() override { note("updateCameraSizeAndPositions"); }
+    void launchPhoneCamera() override { note("launchPhoneCamera"); }
+    void onVolumeButtonEvent(const QString &type) override { note("volume " + type); }
+    void onSmartWatchEvent(const SmartWatchEvent &e) override
     {
         note(QStringLiteral("watch %1 %2 %3,%4")
                  .arg(e.type, e.smartWatchModelName)
                  .arg(e.touchPointX)
                  .arg(e.touchPointY));
     }
-
-Q_SIGNALS:
-    void alertRequested(const QString &message, bool showCloseButton);
-    void showHidePartsRequested(bool hide);
 
 private:
     void note(const QString &what) { journal->append(name + QLatin1Char(' ') + what); }
@@ -388,7 +381,7 @@ void TestRootView::modeChange()
     }
     if (to == QLatin1String("W_LIVEVIEW_CAPTURE")) {
         QVERIFY(!shell.view->liveView()->gridON());
-        QCOMPARE(shell.recordingModes.value(to)->liveView, shell.view->liveView());
+        QCOMPARE(shell.recordingModes.value(to)->liveView(), shell.view->liveView());
     }
 }
 

@@ -206,6 +206,13 @@ std::optional<DeviceDescription> DeviceDescription::parse(const QByteArray &xml)
     description.m_xml = xml;
 
     const Node *device = child(root, QLatin1String("device"), root.defaultNs);
+    if (const Node *name = device ? child(*device, QLatin1String("friendlyName"), root.defaultNs)
+                                  : nullptr) {
+        // Shown on screen: one line, no control characters, of a length a label can take.
+        QString text = name->text.simplified();
+        text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        description.m_friendlyName = text.left(MAX_FRIENDLY_NAME);
+    }
     const Node *info
         = device ? avChild(*device, QLatin1String("X_ScalarWebAPI_DeviceInfo")) : nullptr;
     const Node *list = info ? avChild(*info, QLatin1String("X_ScalarWebAPI_ServiceList")) : nullptr;

@@ -24,9 +24,13 @@ public:
     std::optional<QString> cameraEndpointUrl() const { return m_cameraEndpoint; }
     // Every service type with its ActionList_URL, in document order.
     QList<QPair<QString, QString>> services() const { return m_services; }
+    // The device's friendlyName, trimmed, at most MAX_FRIENDLY_NAME characters; empty when none.
+    QString friendlyName() const { return m_friendlyName; }
+    static constexpr int MAX_FRIENDLY_NAME = 64;
 
 private:
     QByteArray m_xml;
     QList<QPair<QString, QString>> m_services;
     std::optional<QString> m_cameraEndpoint;
+    QString m_friendlyName;
 };

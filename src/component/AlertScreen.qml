@@ -12,7 +12,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#cc000000"
+        color: Theme.alertScrim
     }
     MouseArea {
         anchors.fill: parent
@@ -21,41 +21,39 @@ Item {
     // The message has a plate of its own: the dimmed picture behind it can be bright.
     Rectangle {
         anchors.centerIn: messageColumn
-        width: messageColumn.width + 32
-        height: messageColumn.height + 32
-        radius: 12
-        color: "#f2222222"
-        border.color: "#33b5e5"
-        border.width: 1
+        width: messageColumn.width + 2 * Theme.space24
+        height: messageColumn.height + 2 * Theme.space24
+        radius: Theme.radiusPanel
+        color: Theme.raised
+        border.color: Theme.alertEdge
+        border.width: Theme.strokeEdge
     }
 
     Column {
         id: messageColumn
         anchors.centerIn: parent
-        width: Math.min(parent.width * 0.8, 480)
-        spacing: 16
+        width: Math.min(parent.width - 48, Theme.alertMaxWidth) - 2 * Theme.space24
+        spacing: Theme.space16
 
         Text {
             id: messageLabel
             width: parent.width
             text: Messages.wrapped(overlay.alert.message)
-            color: "#ffffff"
-            font.pixelSize: 18
+            color: Theme.text
+            font.pixelSize: Theme.body
+            lineHeight: Theme.lineHeight
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             Accessible.role: Accessible.AlertMessage
             Accessible.name: overlay.alert.message
         }
-        T.Button {
+        PanelButton {
             id: closeButton
+            objectName: "alertCloseButton"
+            primary: true
             anchors.horizontalCenter: parent.horizontalCenter
             visible: overlay.alert.showCloseButton
             text: overlay.alert.closeButtonLabel
-            implicitWidth: Math.max(120, implicitBackgroundWidth)
-            implicitHeight: 48
-            font.pixelSize: 16
-            Accessible.name: text
-            background: DefaultButtonSkin { control: closeButton }
             onClicked: overlay.alert.hide()
         }
     }

@@ -1,43 +1,32 @@
 #pragma once
-#include <QObject>
+#include "StartStopButton.h"
+
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// The bracketing mode's shutter: starts a series when stopped and stops it when started.
-// Its face follows autoBracketingState alone (filled disc when stopped, a square mark
-// when started); the mode decides what a tap does and sets the state.
-class AutoBracketingButton : public QObject
+// The bracketing mode's shutter, its state named "AUTO_BRACKETING_STOPPED" or
+// "AUTO_BRACKETING_STARTED"; disabled until the mode is entered.
+class AutoBracketingButton : public StartStopButton
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Built by its mode")
     Q_PROPERTY(
         QString autoBracketingState READ autoBracketingState NOTIFY autoBracketingStateChanged)
-    Q_PROPERTY(bool enabled READ isEnabled NOTIFY enabledChanged)
-    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY autoBracketingStateChanged)
+    Q_PROPERTY(QString accessibleName READ label NOTIFY autoBracketingStateChanged)
 public:
     static constexpr const char *AUTO_BRACKETING_STOPPED = "AUTO_BRACKETING_STOPPED";
     static constexpr const char *AUTO_BRACKETING_STARTED = "AUTO_BRACKETING_STARTED";
 
     explicit AutoBracketingButton(QObject *parent = nullptr);
 
-    QString autoBracketingState() const { return m_state; }
+    QString autoBracketingState() const
+    {
+        return stateName(AUTO_BRACKETING_STOPPED, AUTO_BRACKETING_STARTED);
+    }
     void setAutoBracketingState(const char *state);
-    bool isStarted() const { return m_state == QLatin1String(AUTO_BRACKETING_STARTED); }
-    bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled);
-    QString accessibleName() const;
-
-public Q_SLOTS:
-    // A tap; ignored while disabled.
-    void click();
+    QString accessibleName() const { return label(); }
 
 Q_SIGNALS:
     void autoBracketingStateChanged();
-    void enabledChanged();
-    void tapped();
-
-private:
-    QString m_state = QLatin1String(AUTO_BRACKETING_STOPPED);
-    bool m_enabled = false;
 };

@@ -1,50 +1,45 @@
 import QtQuick
-import QtQuick.Controls
+import Sorvane
 
 // Shows or hides a mode's setting parts: an eye, struck through while they are hidden.
-AbstractButton {
+PlateButton {
     id: button
 
     // Whether the parts are hidden now.
     property bool partsHidden: false
 
-    implicitWidth: 56
-    implicitHeight: 56
-    focusPolicy: Qt.NoFocus
-    opacity: enabled ? 1.0 : 0.3
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    background: Rectangle {
-        radius: 8
-        color: button.down ? "#33b5e5" : "#cc000000"
-        border.color: button.partsHidden ? "#33b5e5" : "#e6ffffff"
-        border.width: 2
-    }
+    implicitWidth: Theme.target
+    checked: partsHidden
+    leftPadding: 0
+    rightPadding: 0
     contentItem: Item {
+        implicitWidth: Theme.glyph
+        implicitHeight: Theme.glyph
+        opacity: button.enabled ? 1.0 : Theme.opacityDisabled
         Rectangle {
             anchors.centerIn: parent
-            width: 32
-            height: 18
-            radius: 9
+            width: Theme.glyph
+            height: 14
+            radius: height / 2
             color: "transparent"
-            border.color: "#ffffff"
-            border.width: 3
+            border.color: button.partsHidden ? Theme.accent : Theme.text
+            border.width: Theme.strokeOutline
         }
         Rectangle {
             anchors.centerIn: parent
-            width: 10
-            height: 10
-            radius: 5
-            color: "#ffffff"
+            width: 8
+            height: 8
+            radius: width / 2
+            color: button.partsHidden ? Theme.accent : Theme.text
         }
         Rectangle {
             anchors.centerIn: parent
             visible: button.partsHidden
-            width: 40
-            height: 4
+            width: 30
+            height: Theme.strokeRing
             rotation: -35
             antialiasing: true
-            color: "#33b5e5"
+            color: Theme.accent
         }
     }
 }

@@ -12,7 +12,7 @@ Popup {
 
     property bool shown: false
     property bool dismissable: false
-    property color dimColor: "#99000000"
+    property color dimColor: Theme.scrim
     property string accessibleName: ""
 
     signal dismissed()
@@ -21,7 +21,7 @@ Popup {
     anchors.centerIn: parent
     modal: true
     focus: true
-    padding: 12
+    padding: Theme.space16
     closePolicy: dismissable ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
 
     onShownChanged: shown ? open() : close()
@@ -31,11 +31,7 @@ Popup {
 
     Overlay.modal: Rectangle { color: panel.dimColor }
 
-    background: Rectangle {
-        radius: 8
-        color: "#111111"
-        border.color: "#33b5e5"
-        border.width: 2
+    background: Panel {
         Accessible.role: Accessible.Dialog
         Accessible.name: panel.accessibleName
     }

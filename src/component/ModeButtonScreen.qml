@@ -1,31 +1,30 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Sorvane
 
 // The mode selector's button and its callout, which opens above the button, centred
-// on it, with the list of modes.
+// on it, with the list of modes. The mode showing is marked, not selected: the list
+// keeps no selection, so the same row can be chosen again.
 Item {
     id: root
 
     required property ModeButton button
+    // The mode showing now (a row's value).
+    property string currentMode: ""
 
     implicitWidth: face.implicitWidth
     implicitHeight: face.implicitHeight
 
-    T.Button {
+    PlateButton {
         id: face
         anchors.fill: parent
-        implicitWidth: 56
-        implicitHeight: 64
         text: root.button.label
         enabled: root.button.enabled
-        focusPolicy: Qt.NoFocus
-        font.pixelSize: 14
-        font.bold: true
+        open: root.button.calloutOpen
+        implicitWidth: Theme.modeButtonWidth
+        leftPadding: Theme.space4
+        rightPadding: Theme.space4
         Accessible.role: Accessible.ButtonMenu
-        Accessible.name: text
-        background: DefaultButtonSkin { control: face; cornerRadius: 6; chromeColor: "#cc1a4a5c" }
         onClicked: root.button.open()
     }
 
@@ -42,70 +41,60 @@ Item {
     Popup {
         id: callout
 
-        property real room: 400
-        readonly property real rowHeight: 48
+        property int rows: 3
 
-        width: root.button.listWidth
-        // Whole rows only, so the first and the last row are never cut in half.
-        height: Math.min(list.count, Math.max(1, Math.floor((room - topPadding - bottomPadding) / rowHeight)))
-                * rowHeight + topPadding + bottomPadding
-        x: (root.width - width) / 2
-        y: -height - 6
-        margins: 4
-        padding: 4
+        width: Math.max(Theme.listMinWidth, Math.min(root.button.listWidth + Theme.glyph, Theme.listMaxWidth))
+        // Whole rows only: 3, 5 or 7, never one or a cut row.
+        height: rows * Theme.row + topPadding + bottomPadding
+        x: Math.max(-root.mapToItem(null, 0, 0).x + Theme.space8, (root.width - width) / 2)
+        y: -height - Theme.space8
+        margins: Theme.space8
+        padding: Theme.space4
         // Modal without dimming: the tap that closes the list presses nothing beneath it.
         modal: true
         dim: false
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onAboutToShow: {
-            room = Math.max(rowHeight, root.mapToItem(null, 0, 0).y - 8)
-            list.positionViewAtIndex(Math.max(0, root.button.selectedIndex), ListView.Contain)
+            const room = root.mapToItem(null, 0, 0).y - Theme.space8 * 2 - topPadding - bottomPadding
+            const window = root.Window.window
+            const expanded = window !== null && Math.min(window.width, window.height) >= 720
+            // Every mode where they all fit (so the modes are seen at a glance), else 3, 5 or 7.
+            const fit = Math.floor(room / Theme.row)
+            rows = fit >= list.count ? list.count : Math.max(1, Theme.listRows(list.count, room, expanded))
+            let marked = 0
+            for (let i = 0; i < root.button.list.length; ++i) {
+                if (root.button.list[i].value === root.currentMode)
+                    marked = i
+            }
+            list.positionViewAtIndex(marked, ListView.Center)
         }
         onClosed: root.button.close()
 
-        background: Rectangle {
-            color: "#f2111111"
-            border.color: "#33b5e5"
-            border.width: 2
-            radius: 8
-        }
+        background: Panel {}
 
-        ListView {
-            id: list
-            anchors.fill: parent
-            clip: true
-            model: root.button.list
-            currentIndex: root.button.selectedIndex
-            boundsBehavior: Flickable.StopAtBounds
-            Accessible.role: Accessible.List
-            Accessible.name: Messages.text("ACCESSIBLE_MODE_LIST")
-            delegate: ItemDelegate {
-                id: row
-                required property var modelData
-                required property int index
-                width: ListView.view.width
-                height: callout.rowHeight
-                padding: 0
-                text: modelData.label
-                highlighted: ListView.isCurrentItem
-                Accessible.role: Accessible.ListItem
-                Accessible.name: text
-                Accessible.selected: highlighted
-                onClicked: root.button.chooseEntry(index)
-                contentItem: Text {
-                    text: row.text
-                    color: row.highlighted ? "#33b5e5" : "#ffffff"
-                    font.pixelSize: 18
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                    leftPadding: 12
-                    rightPadding: 12
-                }
-                background: Rectangle {
-                    color: row.down ? "#4033b5e5" : "transparent"
+        contentItem: Item {
+            ListView {
+                id: list
+                objectName: "modeList"
+                anchors.fill: parent
+                clip: true
+                model: root.button.list
+                boundsBehavior: Flickable.StopAtBounds
+                snapMode: ListView.SnapToItem
+                Accessible.role: Accessible.List
+                Accessible.name: Messages.text("ACCESSIBLE_MODE_LIST")
+                delegate: ListRow {
+                    required property var modelData
+                    required property int index
+                    width: ListView.view.width
+                    text: modelData.label
+                    marked: modelData.value === root.currentMode
+                    Accessible.description: marked ? Messages.text("ACCESSIBLE_MODE_SHOWING") : ""
+                    onClicked: root.button.chooseEntry(index)
                 }
             }
+            ListCue { list: list }
         }
     }
 }

@@ -1,20 +1,22 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
+import Sorvane
 
 // The label in which each mode screen shows its mode's name, on a plate of its own so
-// it reads over any picture. Japanese glyphs reach below the line, so in Japanese it
-// keeps a bottom margin as well.
+// it reads over any picture; one plate height in both languages.
 Label {
-    property bool japanese: Qt.locale().name.startsWith("ja")
-
-    leftPadding: 8
-    rightPadding: 8
-    topPadding: 4
-    bottomPadding: japanese ? 5 : 4
-    color: "#ffffff"
-    font.pixelSize: 16
+    leftPadding: Theme.space8
+    rightPadding: Theme.space8
+    topPadding: 0
+    bottomPadding: 0
+    height: Theme.plateBody
+    Layout.preferredHeight: Theme.plateBody
+    verticalAlignment: Text.AlignVCenter
+    color: Theme.text
+    font.pixelSize: Theme.status
     font.bold: true
-    background: Rectangle { color: "#d9000000"; radius: 4 }
+    background: Plate {}
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 }

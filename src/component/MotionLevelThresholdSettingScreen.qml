@@ -12,27 +12,27 @@ ModalPanel {
     // The screen it belongs to: hidden with it.
     property Item screen: null
     // Five digits in view where the window has the height, three in a low landscape one.
-    readonly property int rows: parent && parent.height >= 5 * 44 + 160 ? 5 : 3
+    readonly property int rows: parent && parent.height >= 440 ? 5 : 3
 
     shown: setting.settingRootGroupVisible && (screen === null || screen.visible)
     accessibleName: setting.caption
 
     contentItem: Column {
         id: column
-        spacing: 12
+        spacing: Theme.space12
 
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: panel.setting.caption
-            color: "#ffffff"
-            font.pixelSize: 18
+            color: Theme.text
+            font.pixelSize: Theme.status
             font.bold: true
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 4
+            spacing: Theme.space4
             Repeater {
                 // Places 4 (thousands) down to 1 (units).
                 model: [4, 3, 2, 1]
@@ -40,11 +40,12 @@ ModalPanel {
                     id: tumbler
                     required property int modelData
                     required property int index
-                    width: 56
-                    height: panel.rows * 44
+                    width: Theme.tumblerWheel
+                    height: panel.rows * Theme.row
                     clip: true
                     visibleItemCount: panel.rows
                     model: 10
+                    background: TumblerBand {}
                     Accessible.role: Accessible.SpinBox
                     Accessible.name: panel.setting.digitNames[index]
                     // Only the user's spins are forwarded, not the list filling itself.
@@ -67,23 +68,19 @@ ModalPanel {
                         required property int index
                         text: index
                         current: index === tumbler.currentIndex
-                        opacity: 1.0 - Math.abs(Tumbler.displacement) / (panel.rows / 2 + 0.5)
+                        opacity: current ? 1.0 : Theme.opacityDisabled
+                                 + (1 - Theme.opacityDisabled) * Math.max(0, 1 - Math.abs(Tumbler.displacement))
                     }
                 }
             }
         }
-        T.Button {
+        PanelButton {
             id: confirmButton
             objectName: "confirmButton"
             anchors.horizontalCenter: parent.horizontalCenter
+            primary: true
             text: panel.setting.confirmLabel
-            implicitWidth: Math.max(120, implicitBackgroundWidth)
-            implicitHeight: 52
-            font.pixelSize: 18
-            focusPolicy: Qt.NoFocus
-            Accessible.role: Accessible.Button
             Accessible.name: panel.setting.caption + " " + text
-            background: DefaultButtonSkin { control: confirmButton; cornerRadius: 4 }
             onClicked: panel.setting.confirm()
         }
     }

@@ -18,53 +18,49 @@ ModalPanel {
     dismissable: true
     dimColor: "transparent"
     accessibleName: setting.caption
-    width: Math.min(parent ? parent.width - 32 : 420, 420)
+    width: Math.min(parent ? parent.width - 2 * Theme.space16 : 420, 420)
     // Over the lower part of the picture in a tall window, so the red difference picture
     // above it shows how the sensitivity acts; in the middle of a low one.
     anchors.centerIn: undefined
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? (parent.height > parent.width ? Math.max(8, parent.height - height - 200)
+    y: parent ? (parent.height > parent.width ? Math.max(Theme.space8, parent.height - height - 200)
                                               : (parent.height - height) / 2) : 0
     onDismissed: setting.close()
 
     contentItem: Column {
         id: column
-        spacing: 8
+        spacing: Theme.space8
 
         Row {
             width: parent.width
-            spacing: 8
+            spacing: Theme.space8
             Text {
                 width: parent.width - closeButton.width - parent.spacing
                 anchors.verticalCenter: parent.verticalCenter
                 text: Messages.wrapped(panel.setting.caption + "  " + slider.value.toFixed(0)
                                        + " / " + panel.setting.maximum)
-                color: "#ffffff"
-                font.pixelSize: 16
+                color: Theme.text
+                font.pixelSize: Theme.status
                 font.bold: true
+                lineHeight: Theme.lineHeight
                 wrapMode: Text.Wrap
             }
-            T.Button {
+            PanelButton {
                 id: closeButton
+                objectName: "closeButton"
+                primary: true
                 text: panel.setting.closeLabel
-                implicitWidth: Math.max(72, implicitBackgroundWidth)
-                implicitHeight: 48
-                font.pixelSize: 16
-                focusPolicy: Qt.NoFocus
-                Accessible.role: Accessible.Button
-                Accessible.name: text
-                background: DefaultButtonSkin { control: closeButton; cornerRadius: 4 }
                 onClicked: panel.setting.close()
             }
         }
-        Slider {
+        ThemedSlider {
             id: slider
+            objectName: "sensitivitySlider"
             width: parent.width
-            height: 48
             from: panel.setting.minimum
             to: panel.setting.maximum
             stepSize: 1
-            snapMode: Slider.SnapAlways
+            snapMode: T.Slider.SnapAlways
             value: panel.setting.motionSensitivitySliderValue
             Accessible.role: Accessible.Slider
             Accessible.name: panel.setting.caption

@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Templates as T
 import Sorvane
 
-// The picture just taken: a thumbnail where no control, list or toast comes at any
-// size (in portrait right of the rotate button, in landscape under the grid button in
-// the left column), and the full-screen view it opens, over everything but the alert.
+// The picture just taken: a thumbnail in a slot of its own (in portrait last in the
+// shutter row, in landscape in the corner under the shutter column), and the full-screen
+// view it opens, over everything but the alert.
 Item {
     id: screen
 
@@ -12,28 +12,37 @@ Item {
     // Whether the thumbnail may show now (a mode screen over the live view).
     property bool thumbnailAllowed: true
     readonly property bool portrait: width < height
+    property bool expanded: false
 
     T.Button {
         id: thumbnail
         objectName: "postviewThumbnail"
-        x: screen.portrait ? 4 + 64 + 4 : 4
-        y: screen.portrait ? 4 : 4 + 64 + 4 + 64 + 8
-        // The width of the button column, so that it stays inside it in landscape.
-        implicitWidth: 64
-        implicitHeight: 48
+        x: screen.portrait ? screen.width - Theme.space8 - width
+                           : screen.width - Theme.space16 - Theme.shutter / 2 - width / 2
+        y: screen.portrait ? screen.height - Theme.space16 - Theme.shutter / 2 - height / 2
+                           : screen.height - Theme.space8 - height
+        implicitWidth: Theme.thumbnail
+        implicitHeight: Theme.thumbnail
         visible: screen.view.thumbnailShown && screen.thumbnailAllowed && !screen.view.fullScreen
         focusPolicy: Qt.NoFocus
         Accessible.name: screen.view.thumbnailLabel
+        // A white border with a dark casing, so it shows on any scene.
         background: Rectangle {
-            color: "#000000"
-            border.color: "#ffffff"
-            border.width: 2
-            radius: 4
-
-            PostviewPicture {
+            color: Theme.casing
+            radius: Theme.radiusPlate
+            Rectangle {
                 anchors.fill: parent
-                anchors.margins: 2
-                image: screen.view.image
+                anchors.margins: Theme.strokeEdge
+                color: Theme.bg
+                border.color: Theme.text
+                border.width: Theme.strokeOutline
+                radius: Theme.radiusPlate
+
+                PostviewPicture {
+                    anchors.fill: parent
+                    anchors.margins: Theme.strokeOutline
+                    image: screen.view.image
+                }
             }
         }
         onClicked: screen.view.openFullScreen()
@@ -43,7 +52,7 @@ Item {
         id: fullScreen
         objectName: "postviewFullScreen"
         anchors.fill: parent
-        color: "#000000"
+        color: Theme.bg
         visible: screen.view.fullScreen
 
         PostviewPicture {
@@ -64,21 +73,15 @@ Item {
             onScaleChanged: if (active) picture.pinchScaled(scale)
         }
 
-        T.Button {
+        PanelButton {
             id: saveButton
             objectName: "postviewSaveButton"
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 24
+            anchors.bottomMargin: Theme.space24
             text: screen.view.saved ? screen.view.savedLabel : screen.view.saveLabel
             enabled: !screen.view.saved
-            implicitWidth: Math.max(120, implicitBackgroundWidth)
-            implicitHeight: 48
-            focusPolicy: Qt.NoFocus
-            font.pixelSize: 18
-            font.bold: true
-            Accessible.name: text
-            background: DefaultButtonSkin { control: saveButton; cornerRadius: 6; chromeColor: "#cc1a4a5c" }
+            primary: !screen.view.saved
             onClicked: screen.view.save()
         }
     }

@@ -8,6 +8,6 @@ struct IntervalTimeEvent
     static constexpr const char *SELECTED = "SELECTED";
 
     QString type = QLatin1String(SELECTED);
-    IntervalTime selectedTime;
+    IntervalTime selectedTime = IntervalTime(0);
 };
 Q_DECLARE_METATYPE(IntervalTimeEvent)

@@ -1,9 +1,7 @@
 #include "BracketingMode.h"
 
-#include "NormalMode.h"
 #include "SorvaneAndroid.h"
 #include "UiLogging.h"
-#include "cameraremoteapi/example/ZoomButton.h"
 #include "component/AutoBracketingButton.h"
 #include "component/BracketingTypeButton.h"
 #include "component/EVButton.h"
@@ -14,25 +12,15 @@
 #include "component/WBButton.h"
 
 BracketingMode::BracketingMode(SorvaneAndroid *app, QObject *parent)
-    : QObject(parent)
-    , m_app(app)
+    : PickerModeView(app, "BRACKETING", parent)
     , m_shootButton(new AutoBracketingButton(this))
     , m_bracketingTypeButton(new BracketingTypeButton(app->device(), this))
-    , m_zoomPlusButton(new ZoomButton(app, this))
-    , m_zoomMinusButton(new ZoomButton(app, this))
-    , m_evButton(new EVButton(app, this))
-    , m_isoButton(new ISOButton(app, this))
-    , m_wbButton(new WBButton(app, this))
     , m_modeLabel(I18n::text(QStringLiteral("BRACKETING")))
 {
-    m_zoomMinusButton->setZoomDirectionIsIn(false);
     connect(m_shootButton, &AutoBracketingButton::tapped, this,
             &BracketingMode::onShootButtonTapped);
     connect(m_bracketingTypeButton, &BracketingTypeButton::typeSelected, this,
             &BracketingMode::onTypeSelected);
-    for (PickerButton *picker :
-         std::initializer_list<PickerButton *> {m_evButton, m_isoButton, m_wbButton})
-        connect(picker, &PickerButton::alertRequested, this, &BracketingMode::alertRequested);
     placePickers();
     listenForStatus();
 }
@@ -41,11 +29,6 @@ BracketingMode::~BracketingMode()
 {
     // The pickers' series report their stop while the mode is half gone.
     listenForBracketingStopped(false);
-}
-
-QString BracketingMode::displayPartsLabel() const
-{
-    return I18n::text(QStringLiteral("DISPLAY_PARTS"));
 }
 
 QString BracketingMode::exposureModeMessageText() const
@@ -58,32 +41,9 @@ QString BracketingMode::setProgramAutoLabel() const
     return I18n::text(QStringLiteral("SET_PROGRAM_AUTO"));
 }
 
-QStringList BracketingMode::upperRightLabelOrder() const
-{
-    return NormalMode::upperRightLabelOrderFor(m_viewState == QLatin1String(NormalMode::PORTRAIT));
-}
-
 std::optional<BracketingType> BracketingMode::currentBracketingType() const
 {
     return m_bracketingTypeButton->currentBracketingType();
-}
-
-void BracketingMode::setModeButton(ModeButton *button)
-{
-    if (m_modeButton == button)
-        return;
-    m_modeButton = button;
-    Q_EMIT modeButtonChanged();
-}
-
-void BracketingMode::listenForStatus()
-{
-    disconnect(m_statusConnection);
-    Device *device = m_app->device();
-    if (!device)
-        return;
-    m_statusConnection = device->listen(QLatin1String(ApiCallEvent::GET_EVENT), this,
-                                        [this](const ApiCallEvent &) { onGetEvent(); });
 }
 
 void BracketingMode::enableShootButton()
@@ -92,11 +52,7 @@ void BracketingMode::enableShootButton()
     showOrHideExposureModeMessage();
     m_shootButton->setEnabled(true);
     listenForStatus();
-    if (m_hideParts) {
-        setHideParts(false);
-        updatePartsVisibility();
-        Q_EMIT showHidePartsRequested(false);
-    }
+    showHiddenParts();
     updateLabels();
 }
 
@@ -106,21 +62,20 @@ void BracketingMode::forceStop()
     m_shootButton->setAutoBracketingState(AutoBracketingButton::AUTO_BRACKETING_STOPPED);
     listenForBracketingStopped(false);
     setPartsEnabled(true);
-    m_evButton->stopBracketing();
-    m_isoButton->stopBracketing();
+    evButton()->stopBracketing();
+    isoButton()->stopBracketing();
     setLabelScales(BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE,
                    BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE);
     m_bracketingTypeButton->clearCurrentBracketingType();
     setModeLabel(I18n::text(QStringLiteral("BRACKETING")));
-    m_app->screenControl()->withdrawKeepScreenOn();
-    disconnect(m_statusConnection);
-    m_zoomPlusButton->forceStop();
-    m_zoomMinusButton->forceStop();
+    app()->screenControl()->withdrawKeepScreenOn();
+    stopListeningForStatus();
+    stopZooming();
 }
 
 bool BracketingMode::isProgramAuto() const
 {
-    Device *device = m_app->device();
+    Device *device = app()->device();
     const DeviceStatus *status = device ? device->status() : nullptr;
     return status && status->currentExposureMode() == QLatin1String(PROGRAM_AUTO);
 }
@@ -137,10 +92,7 @@ void BracketingMode::showOrHideExposureModeMessage()
 void BracketingMode::onGetEvent()
 {
     showOrHideExposureModeMessage();
-    updatePartsVisibility();
-    updateLabels();
-    m_evButton->updateEVList();
-    m_isoButton->updateIsoList();
+    PickerModeView::onGetEvent();
 }
 
 void BracketingMode::onTypeSelected(const BracketingType &type)
@@ -155,9 +107,9 @@ void BracketingMode::onShootButtonTapped()
     if (m_shootButton->isStarted()) {
         qCDebug(lcMode) << "BracketingMode.stopBracketing";
         if (type && type->value == QLatin1String(BracketingTypeEvent::ISO_SPEED_RATE))
-            m_isoButton->stopBracketing();
+            isoButton()->stopBracketing();
         else
-            m_evButton->stopBracketing();
+            evButton()->stopBracketing();
         return;
     }
     if (!isProgramAuto()) {
@@ -173,15 +125,15 @@ void BracketingMode::onShootButtonTapped()
     setPartsEnabled(false);
     listenForBracketingStopped(true);
     m_shootButton->setAutoBracketingState(AutoBracketingButton::AUTO_BRACKETING_STARTED);
-    m_app->screenControl()->requestKeepScreenOn();
+    app()->screenControl()->requestKeepScreenOn();
     if (type->value == QLatin1String(BracketingTypeEvent::EXPOSURE_COMPENSATION)) {
         setLabelScales(BRACKETING_TARGET_ITEM_LABEL_BIG_SCALE,
                        BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE);
-        m_evButton->startBracketing(*type);
+        evButton()->startBracketing(*type);
     } else if (type->value == QLatin1String(BracketingTypeEvent::ISO_SPEED_RATE)) {
         setLabelScales(BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE,
                        BRACKETING_TARGET_ITEM_LABEL_BIG_SCALE);
-        m_isoButton->startBracketing(*type);
+        isoButton()->startBracketing(*type);
     } else {
         onBracketingStopped();
     }
@@ -194,9 +146,9 @@ void BracketingMode::listenForBracketingStopped(bool listen)
     m_stoppedConnections.clear();
     if (!listen)
         return;
-    m_stoppedConnections = {connect(m_evButton, &EVButton::bracketingStopped, this,
+    m_stoppedConnections = {connect(evButton(), &EVButton::bracketingStopped, this,
                                     &BracketingMode::onBracketingStopped),
-                            connect(m_isoButton, &ISOButton::bracketingStopped, this,
+                            connect(isoButton(), &ISOButton::bracketingStopped, this,
                                     &BracketingMode::onBracketingStopped)};
 }
 
@@ -207,13 +159,13 @@ void BracketingMode::onBracketingStopped()
                    BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE);
     listenForBracketingStopped(false);
     m_shootButton->setAutoBracketingState(AutoBracketingButton::AUTO_BRACKETING_STOPPED);
-    m_app->screenControl()->withdrawKeepScreenOn();
+    app()->screenControl()->withdrawKeepScreenOn();
     setPartsEnabled(true);
 }
 
 void BracketingMode::onSetProgramAutoTapped()
 {
-    Device *device = m_app->device();
+    Device *device = app()->device();
     if (!device)
         return;
     qCDebug(lcMode) << "BracketingMode.setExposureMode";
@@ -230,44 +182,30 @@ void BracketingMode::onDisplayPartsButtonTapped()
 {
     if (!m_partsEnabled)
         return;
-    setHideParts(!m_hideParts);
-    updatePartsVisibility();
-    Q_EMIT showHidePartsRequested(m_hideParts);
+    PickerModeView::onDisplayPartsButtonTapped();
 }
 
 void BracketingMode::setPartsEnabled(bool enabled)
 {
-    if (m_modeButton)
-        m_modeButton->setEnabled(enabled);
+    if (ModeButton *selector = modeButton())
+        selector->setEnabled(enabled);
     if (m_partsEnabled == enabled)
         return;
     m_partsEnabled = enabled;
     if (!enabled) {
         // A list left open would still take a choice.
         m_bracketingTypeButton->onPopupClosed();
-        m_evButton->onPopupClosed();
-        m_isoButton->onPopupClosed();
-        m_wbButton->onPopupClosed();
-        m_zoomPlusButton->forceStop();
-        m_zoomMinusButton->forceStop();
+        evButton()->onPopupClosed();
+        isoButton()->onPopupClosed();
+        wbButton()->onPopupClosed();
+        stopZooming();
     }
     Q_EMIT partsEnabledChanged();
 }
 
-void BracketingMode::setHideParts(bool hide)
-{
-    if (m_hideParts == hide)
-        return;
-    m_hideParts = hide;
-    Q_EMIT hidePartsChanged();
-}
-
 void BracketingMode::setModeLabel(const QString &label)
 {
-    if (m_modeLabel == label)
-        return;
-    m_modeLabel = label;
-    Q_EMIT modeLabelChanged();
+    updateValue(m_modeLabel, label, &BracketingMode::modeLabelChanged);
 }
 
 void BracketingMode::setLabelScales(qreal ev, qreal iso)
@@ -279,80 +217,12 @@ void BracketingMode::setLabelScales(qreal ev, qreal iso)
     Q_EMIT labelScaleChanged();
 }
 
-void BracketingMode::setLabelVisibility(bool exposureMode, bool ev, bool iso)
+void BracketingMode::setLeadVisible(bool visible)
 {
-    if (m_exposureModeLabelVisible == exposureMode && m_evLabelVisible == ev
-        && m_isoLabelVisible == iso)
-        return;
-    m_exposureModeLabelVisible = exposureMode;
-    m_evLabelVisible = ev;
-    m_isoLabelVisible = iso;
-    Q_EMIT labelVisibilityChanged();
+    m_bracketingTypeButton->setVisible(visible);
 }
 
-void BracketingMode::updatePartsVisibility()
+void BracketingMode::resizeLead(qreal width, qreal height)
 {
-    if (m_hideParts) {
-        m_bracketingTypeButton->setVisible(false);
-        for (PickerButton *picker :
-             std::initializer_list<PickerButton *> {m_evButton, m_isoButton, m_wbButton})
-            picker->setVisible(false);
-        setLabelVisibility(false, false, false);
-        return;
-    }
-    m_bracketingTypeButton->setVisible(true);
-    m_evButton->showOrHide();
-    m_isoButton->showOrHide();
-    m_wbButton->showOrHide();
-    Device *device = m_app->device();
-    const NormalMode::LabelVisibility labels
-        = NormalMode::labelVisibility(device ? device->status() : nullptr);
-    setLabelVisibility(labels.exposureMode, labels.ev, labels.iso);
-}
-
-void BracketingMode::updateLabels()
-{
-    Device *device = m_app->device();
-    const DeviceStatus *status = device ? device->status() : nullptr;
-    if (!status)
-        return;
-    const NormalMode::StatusLabels labels
-        = NormalMode::statusLabels(*status, {m_exposureModeLabel, m_evLabel, m_isoLabel});
-    if (labels.exposureMode == m_exposureModeLabel && labels.iso == m_isoLabel
-        && labels.ev == m_evLabel)
-        return;
-    m_exposureModeLabel = labels.exposureMode;
-    m_isoLabel = labels.iso;
-    m_evLabel = labels.ev;
-    Q_EMIT labelsChanged();
-}
-
-void BracketingMode::resize(qreal width, qreal height)
-{
-    if (width <= 0 || height <= 0)
-        return;
-    if (ViewState::update(m_viewState, width, height))
-        Q_EMIT viewStateChanged();
     m_bracketingTypeButton->resize(width, height);
-    for (PickerButton *picker :
-         std::initializer_list<PickerButton *> {m_evButton, m_isoButton, m_wbButton})
-        picker->resize(width, height);
-    placePickers();
-    updatePartsVisibility();
-}
-
-void BracketingMode::placePickers()
-{
-    // The pickers' faces live in the group of the current orientation only.
-    const bool portrait = m_viewState == QLatin1String(NormalMode::PORTRAIT);
-    QList<QObject *> &target = portrait ? m_portraitGroup : m_landscapeGroup;
-    QList<QObject *> &other = portrait ? m_landscapeGroup : m_portraitGroup;
-    if (other.isEmpty() && !target.isEmpty())
-        return;
-    other.clear();
-    target = {m_evButton, m_isoButton, m_wbButton};
-    for (PickerButton *picker :
-         std::initializer_list<PickerButton *> {m_evButton, m_isoButton, m_wbButton})
-        picker->onPopupClosed();
-    Q_EMIT pickerGroupsChanged();
 }

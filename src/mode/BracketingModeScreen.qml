@@ -17,7 +17,7 @@ Item {
 
     // In landscape the labels run along the top, left of the shutter column; where that
     // is too narrow for one row they stack as in portrait.
-    readonly property bool labelsStacked: portrait || shootGroup.x - 8 - 76 < 520
+    readonly property bool labelsStacked: portrait || shootGroup.x - Theme.space12 - Theme.statusZoneLeft < 520
     function labelRow(name) { return labelsStacked ? mode.upperRightLabelOrder.indexOf(name) : 0 }
     function labelColumn(name) { return labelsStacked ? 0 : mode.upperRightLabelOrder.indexOf(name) }
 
@@ -25,28 +25,19 @@ Item {
     onHeightChanged: mode.resize(width, height)
     Component.onCompleted: mode.resize(width, height)
 
-    component ValueLabel: Label {
-        property real labelScale: 1
-        color: "#ffffff"
-        font.pixelSize: 18 * labelScale
-        font.bold: true
-        padding: 4 * labelScale
-        leftPadding: 8 * labelScale
-        rightPadding: 8 * labelScale
-        background: Rectangle { color: "#d9000000"; radius: 4 }
-        Layout.alignment: Qt.AlignRight
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
-    }
+    // Where the status zone ends: the banner comes beneath it.
+    readonly property real statusBottom: upperRightLabelGroup.y + upperRightLabelGroup.height
+    readonly property real labelRoom: portrait ? width - Theme.statusZoneLeft - Theme.space8
+                                               : (width - Theme.statusZoneLeft) / 3
 
     GridLayout {
         id: upperRightLabelGroup
         anchors.top: parent.top
-        anchors.topMargin: 8
+        anchors.topMargin: Theme.space8
         anchors.right: screen.portrait ? parent.right : shootGroup.left
-        anchors.rightMargin: 8
-        rowSpacing: 4
-        columnSpacing: 6
+        anchors.rightMargin: screen.portrait ? Theme.space8 : Theme.space12
+        rowSpacing: Theme.space4
+        columnSpacing: Theme.space4
 
         ModeLabel {
             text: screen.mode.modeLabel
@@ -57,12 +48,17 @@ Item {
             Accessible.name: text
         }
         ValueLabel {
+            maximumWidth: screen.labelRoom
+            Layout.alignment: Qt.AlignRight
             text: screen.mode.currentExposureModeLabel
             visible: screen.mode.exposureModeLabelVisible && text !== ""
             Layout.row: screen.labelRow("currentExposureModeLabel")
             Layout.column: screen.labelColumn("currentExposureModeLabel")
         }
         ValueLabel {
+            widest: "EV=+5.0"
+            maximumWidth: screen.labelRoom
+            Layout.alignment: Qt.AlignRight
             text: screen.mode.currentExposureCompensationLabel
             labelScale: screen.mode.evLabelScale
             visible: screen.mode.evLabelVisible && text !== ""
@@ -70,6 +66,9 @@ Item {
             Layout.column: screen.labelColumn("currentExposureCompensationLabel")
         }
         ValueLabel {
+            widest: "ISO=102400"
+            maximumWidth: screen.labelRoom
+            Layout.alignment: Qt.AlignRight
             text: screen.mode.currentISOLabel
             labelScale: screen.mode.isoLabelScale
             visible: screen.mode.isoLabelVisible && text !== ""
@@ -79,7 +78,7 @@ Item {
     }
 
     // Shown exactly while the camera is not in "Program Auto"; takes no room otherwise.
-    Rectangle {
+    Panel {
         id: exposureModeMessage
         objectName: "exposureModeMessage"
         visible: screen.mode.exposureModeMessageVisible
@@ -87,16 +86,13 @@ Item {
         // landscape window leave it little height.
         x: screen.portrait ? (screen.width - width) / 2
                            : Math.max(shootGroup.modeButtonReserve, (shootGroup.x - width) / 2)
-        y: Math.max(upperRightLabelGroup.y + upperRightLabelGroup.height + 8,
-                    Math.min((screen.height - height) / 2, pickerGroup.y - height - 8))
+        y: Math.max(upperRightLabelGroup.y + upperRightLabelGroup.height + Theme.space8,
+                    Math.min((screen.height - height) / 2, pickerGroup.y - height - Theme.space8))
         // In landscape it keeps clear of the shutter column at the right edge.
-        width: Math.min(screen.width - (screen.portrait ? 32 : 240), messageColumn.implicitWidth + 32)
+        width: Math.min(screen.width - (screen.portrait ? 2 * Theme.space16 : 240),
+                        messageColumn.implicitWidth + 2 * Theme.space16)
         // Tighter in a landscape window, where the height between labels and pickers is short.
-        height: visible ? messageColumn.implicitHeight + (screen.portrait ? 32 : 16) : 0
-        radius: 8
-        color: "#e6111111"
-        border.color: "#33b5e5"
-        border.width: 2
+        height: visible ? messageColumn.implicitHeight + (screen.portrait ? 2 * Theme.space16 : Theme.space16) : 0
 
         // A tap on the panel beside its button reaches nothing beneath it.
         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
@@ -104,13 +100,14 @@ Item {
         ColumnLayout {
             id: messageColumn
             anchors.centerIn: parent
-            width: parent.width - 32
-            spacing: screen.portrait ? 12 : 6
+            width: parent.width - 2 * Theme.space16
+            spacing: screen.portrait ? Theme.space12 : Theme.space8
 
             Label {
                 text: Messages.wrapped(screen.mode.exposureModeMessageText)
-                color: "#ffffff"
-                font.pixelSize: 18
+                color: Theme.text
+                font.pixelSize: Theme.body
+                lineHeight: Theme.lineHeight
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
@@ -118,34 +115,13 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: screen.mode.exposureModeMessageText
             }
-            AbstractButton {
+            PanelButton {
                 id: setProgramAutoButton
                 objectName: "setProgramAutoButton"
+                primary: true
                 text: screen.mode.setProgramAutoLabel
-                implicitWidth: buttonText.implicitWidth
-                implicitHeight: 48
-                focusPolicy: Qt.NoFocus
                 Layout.alignment: Qt.AlignHCenter
-                Accessible.role: Accessible.Button
-                Accessible.name: text
                 onClicked: screen.mode.onSetProgramAutoTapped()
-                background: Rectangle {
-                    radius: 8
-                    color: setProgramAutoButton.down ? "#33b5e5" : "#cc000000"
-                    border.color: "#33b5e5"
-                    border.width: 2
-                }
-                contentItem: Text {
-                    id: buttonText
-                    text: setProgramAutoButton.text
-                    color: "#ffffff"
-                    font.pixelSize: 18
-                    font.bold: true
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    leftPadding: 16
-                    rightPadding: 16
-                }
             }
         }
     }
@@ -157,29 +133,41 @@ Item {
         ZoomButtonSkin {
             zoomButton: screen.mode.zoomPlusButton
             enabled: screen.mode.partsEnabled
-            opacity: enabled ? 1.0 : 0.3
         }
         AutoBracketingButtonSkin { shootButton: screen.mode.shootButton }
         ZoomButtonSkin {
             zoomButton: screen.mode.zoomMinusButton
             enabled: screen.mode.partsEnabled
-            opacity: enabled ? 1.0 : 0.3
         }
     }
 
     // Lists open over the picture only: below the labels, and left of the shutter column.
-    readonly property real popupTop: upperRightLabelGroup.y + upperRightLabelGroup.height + 8
-    readonly property real popupRight: portrait ? Infinity : displayPartsButton.x - 4
+    readonly property real popupTop: upperRightLabelGroup.y + upperRightLabelGroup.height + Theme.space8
+    readonly property real popupRight: portrait ? Infinity : shootGroup.x - Theme.space8
     readonly property real popupLeft: portrait ? 0 : shootGroup.modeButtonReserve
-    Grid {
+    // The action row: from the left (portrait) or ending at the display button (landscape),
+    // wrapping upward when full.
+    Flow {
         id: pickerGroup
-        columns: 4
-        spacing: 6
+        width: Math.min(implicitRowWidth, screen.portrait
+                        ? screen.width - 2 * Theme.space8 - Theme.space12 - displayPartsButton.width
+                        : displayPartsButton.x - Theme.space8 - shootGroup.modeButtonReserve)
+        property real implicitRowWidth: {
+            let w = 0
+            for (let i = 0; i < children.length; ++i) {
+                if (children[i].visible && children[i].width > 0)
+                    w += children[i].width + spacing
+            }
+            return Math.max(0, w - spacing)
+        }
+        spacing: Theme.space8
+        flow: Flow.LeftToRight
         enabled: screen.mode.partsEnabled
 
         component Picker: PickerSkin {
             popupFrame: screen
             popupTop: screen.popupTop
+            popupAvoid: upperRightLabelGroup
             popupLeft: screen.popupLeft
             popupRight: screen.popupRight
         }
@@ -211,7 +199,7 @@ Item {
                 anchors.bottom: shootGroup.top
                 anchors.left: screen.left
             }
-            PropertyChanges { target: pickerGroup; anchors.bottomMargin: 16; anchors.leftMargin: 8 }
+            PropertyChanges { target: pickerGroup; anchors.bottomMargin: Theme.space12; anchors.leftMargin: Theme.space8 }
             AnchorChanges {
                 target: displayPartsButton
                 anchors.right: screen.right
@@ -219,8 +207,8 @@ Item {
             }
             PropertyChanges {
                 target: displayPartsButton
-                anchors.rightMargin: 8
-                anchors.bottomMargin: 16
+                anchors.rightMargin: Theme.space8
+                anchors.bottomMargin: Theme.space12
             }
         },
         State {
@@ -233,15 +221,15 @@ Item {
             }
             PropertyChanges {
                 target: displayPartsButton
-                anchors.rightMargin: 16
-                anchors.bottomMargin: 8
+                anchors.rightMargin: Theme.space12
+                anchors.bottomMargin: Theme.space8
             }
             AnchorChanges {
                 target: pickerGroup
                 anchors.right: displayPartsButton.left
                 anchors.bottom: screen.bottom
             }
-            PropertyChanges { target: pickerGroup; anchors.rightMargin: 6; anchors.bottomMargin: 8 }
+            PropertyChanges { target: pickerGroup; anchors.rightMargin: Theme.space8; anchors.bottomMargin: Theme.space8 }
         }
     ]
 }

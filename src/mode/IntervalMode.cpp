@@ -13,15 +13,11 @@
 #include "event/IntervalTimeEvent.h"
 
 IntervalMode::IntervalMode(SorvaneAndroid *app, QObject *parent)
-    : QObject(parent)
-    , m_app(app)
+    : LiveViewModeView(app, "INTERVAL", ViewState::PORTRAIT, parent)
     , m_shootButton(new IntervalShootButton(this))
-    , m_zoomInButton(new ZoomButton(app, this))
-    , m_zoomOutButton(new ZoomButton(app, this))
     , m_setting(new IntervalTimerSetting(this))
     , m_currentIntervalTime(IntervalTime(0))
 {
-    m_zoomOutButton->setZoomDirectionIsIn(false);
     m_clock.start();
     for (QTimer *timer :
          {&m_intervalTimer, &m_waitIdleTimer, &m_shootRetryDelayTimer, &m_shootModeRetryTimer}) {
@@ -37,33 +33,15 @@ IntervalMode::IntervalMode(SorvaneAndroid *app, QObject *parent)
         if (!m_forceStopped)
             sendSetShootModeToStill();
     });
-    connect(m_shootButton, &IntervalShootButton::clicked, this, &IntervalMode::onShootButtonTapped);
+    connect(m_shootButton, &StartStopButton::tapped, this, &IntervalMode::onShootButtonTapped);
     connect(m_setting, &IntervalTimerSetting::intervalTimeSelected, this,
             &IntervalMode::onIntervalTimeSelected);
     connect(app, &SorvaneAndroid::deviceChanged, this,
-            [this] { m_shootButton->setEnabled(m_app->device() != nullptr); });
+            [this] { m_shootButton->setEnabled(this->app()->device() != nullptr); });
     m_shootButton->setEnabled(app->device() != nullptr);
 }
 
 IntervalMode::~IntervalMode() = default;
-
-ModeButton *IntervalMode::modeButton() const
-{
-    return m_modeButton;
-}
-
-void IntervalMode::setModeButton(ModeButton *button)
-{
-    if (m_modeButton == button)
-        return;
-    m_modeButton = button;
-    Q_EMIT modeButtonChanged();
-}
-
-QString IntervalMode::modeName() const
-{
-    return I18n::text(QStringLiteral("INTERVAL"));
-}
 
 QString IntervalMode::intervalTimeCaption() const
 {
@@ -79,10 +57,10 @@ void IntervalMode::showDefaultParts()
 {
     qCDebug(lcMode) << "IntervalMode.showDefaultParts";
     m_shootButton->setIntervalState(QLatin1String(IntervalShootButton::INTERVAL_STOPPED));
-    m_shootButton->setEnabled(m_app->device() != nullptr);
+    m_shootButton->setEnabled(app()->device() != nullptr);
     setStatus(false, m_intervalTimeLabel, m_shootSuccessCountLabel);
-    if (m_modeButton)
-        m_modeButton->setEnabled(true);
+    if (ModeButton *selector = modeButton())
+        selector->setEnabled(true);
     setSettingButtonEnabled(true);
 }
 
@@ -102,7 +80,7 @@ void IntervalMode::onShootButtonTapped()
 void IntervalMode::start()
 {
     qCDebug(lcMode) << "IntervalMode.start" << m_currentIntervalTime.seconds();
-    m_app->screenControl()->requestKeepScreenOn();
+    app()->screenControl()->requestKeepScreenOn();
     m_holdsKeepScreenOn = true;
     m_shootButton->setIntervalState(QLatin1String(IntervalShootButton::INTERVAL_STARTED));
     m_forceStopped = false;
@@ -111,8 +89,8 @@ void IntervalMode::start()
     m_previousShootInProgress = false;
     m_shootSuccessCount = 0;
     setStatus(true, m_currentIntervalTime.timeLabel(), QStringLiteral("0"));
-    if (m_modeButton)
-        m_modeButton->setEnabled(false);
+    if (ModeButton *selector = modeButton())
+        selector->setEnabled(false);
     setSettingButtonEnabled(false);
     shoot(m_clock.nsecsElapsed());
 }
@@ -122,13 +100,12 @@ void IntervalMode::forceStop()
     qCDebug(lcMode) << "IntervalMode.forceStop";
     // Only our own request: another mode may hold one by now.
     if (m_holdsKeepScreenOn) {
-        m_app->screenControl()->withdrawKeepScreenOn();
+        app()->screenControl()->withdrawKeepScreenOn();
         m_holdsKeepScreenOn = false;
     }
     m_forceStopped = true;
     stopTimers();
-    m_zoomInButton->forceStop();
-    m_zoomOutButton->forceStop();
+    stopZooming();
     m_shootSuccessCount = 0;
     setStatus(false, m_intervalTimeLabel, m_shootSuccessCountLabel);
     showDefaultParts();
@@ -175,7 +152,7 @@ void IntervalMode::shoot(qint64 stepNs)
 
 void IntervalMode::sendForShootMode()
 {
-    Device *device = m_app->device();
+    Device *device = app()->device();
     const DeviceStatus *status = device ? device->status() : nullptr;
     const auto shootMode = status ? status->currentShootMode() : std::nullopt;
     if (shootMode == QLatin1String(DeviceStatus::SHOOT_MODE_STILL))
@@ -186,20 +163,20 @@ void IntervalMode::sendForShootMode()
 
 void IntervalMode::sendTakePicture()
 {
-    send(m_app->device(), ApiCallEvent::ACT_TAKE_PICTURE);
+    send(app()->device(), ApiCallEvent::ACT_TAKE_PICTURE);
 }
 
 void IntervalMode::sendSetShootModeToStill()
 {
     m_sinceShootModeRequest.start();
-    send(m_app->device(), ApiCallEvent::SET_SHOOT_MODE_TO_STILL);
+    send(app()->device(), ApiCallEvent::SET_SHOOT_MODE_TO_STILL);
 }
 
 bool IntervalMode::requestInFlight()
 {
     // A camera replaced or stopped since will never answer.
     if (!m_pendingKey.isEmpty()
-        && (m_callDevice != m_app->device() || !m_callDevice || m_callDevice->isForceStopped())) {
+        && (m_callDevice != app()->device() || !m_callDevice || m_callDevice->isForceStopped())) {
         disconnect(m_callConnection);
         m_callConnection = {};
         m_pendingKey.clear();
@@ -289,7 +266,7 @@ void IntervalMode::shootOnIdle()
 {
     if (m_forceStopped)
         return;
-    Device *device = m_app->device();
+    Device *device = app()->device();
     const DeviceStatus *status = device ? device->status() : nullptr;
     const auto cameraStatus = status ? status->cameraStatus() : std::nullopt;
     const bool idle = cameraStatus == QLatin1String(DeviceStatus::CAMERA_STATUS_IDLE);
@@ -349,10 +326,7 @@ void IntervalMode::onIntervalTimeSelected(const IntervalTimeEvent &event)
 
 void IntervalMode::setSettingButtonEnabled(bool enabled)
 {
-    if (m_settingButtonEnabled == enabled)
-        return;
-    m_settingButtonEnabled = enabled;
-    Q_EMIT settingButtonChanged();
+    updateValue(m_settingButtonEnabled, enabled, &IntervalMode::settingButtonChanged);
 }
 
 void IntervalMode::setStatus(bool visible, const QString &intervalLabel, const QString &countLabel)
@@ -368,6 +342,5 @@ void IntervalMode::setStatus(bool visible, const QString &intervalLabel, const Q
 
 void IntervalMode::resize(qreal width, qreal height)
 {
-    if (ViewState::update(m_viewState, width, height))
-        Q_EMIT viewStateChanged();
+    updateViewState(width, height);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "LiveViewModeView.h"
 #include "ViewState.h"
 #include "cameraremoteapi/LinkClock.h"
 #include "component/IntervalTime.h"
@@ -13,7 +14,6 @@ class IntervalShootButton;
 class IntervalTimerSetting;
 class ModeButton;
 class SorvaneAndroid;
-class ZoomButton;
 struct ApiCallEvent;
 struct IntervalTimeEvent;
 
@@ -33,7 +33,7 @@ struct IntervalTimeEvent;
 // the camera needs does not add up over a series; the timer is restarted before the
 // request is built so that building and sending it does not either, and from the moment
 // the step was due, so that a timer firing late does not either.
-class IntervalMode : public QObject
+class IntervalMode : public LiveViewModeView
 {
     Q_OBJECT
     QML_ELEMENT
@@ -41,13 +41,8 @@ class IntervalMode : public QObject
     Q_MOC_INCLUDE("component/IntervalShootButton.h")
     Q_MOC_INCLUDE("component/IntervalTimerSetting.h")
     Q_MOC_INCLUDE("component/ModeButton.h")
-    Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
     Q_PROPERTY(IntervalShootButton *shootButton READ shootButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomInButton READ zoomInButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomOutButton READ zoomOutButton CONSTANT)
     Q_PROPERTY(IntervalTimerSetting *intervalTimerSetting READ intervalTimerSetting CONSTANT)
-    Q_PROPERTY(ModeButton *modeButton READ modeButton WRITE setModeButton NOTIFY modeButtonChanged)
-    Q_PROPERTY(QString modeName READ modeName CONSTANT)
     Q_PROPERTY(QString settingButtonLabel READ settingButtonLabel NOTIFY settingButtonChanged)
     Q_PROPERTY(bool settingButtonEnabled READ settingButtonEnabled NOTIFY settingButtonChanged)
     Q_PROPERTY(bool intervalShootStatusGroupVisible READ intervalShootStatusGroupVisible NOTIFY
@@ -56,10 +51,7 @@ class IntervalMode : public QObject
     Q_PROPERTY(QString shootSuccessCountLabel READ shootSuccessCountLabel NOTIFY statusChanged)
     Q_PROPERTY(QString intervalTimeCaption READ intervalTimeCaption CONSTANT)
     Q_PROPERTY(QString shootSuccessCountCaption READ shootSuccessCountCaption CONSTANT)
-    Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
 public:
-    static constexpr const char *PORTRAIT = ViewState::PORTRAIT;
-    static constexpr const char *LANDSCAPE = ViewState::LANDSCAPE;
     static constexpr int WAIT_IDLE_TIME = 500;
     static constexpr int SHOOT_RETRY_DELAY_TIME = 3500;
     static constexpr int COMPLETION_CHECK_TIME = 1000;
@@ -76,12 +68,7 @@ public:
     ~IntervalMode() override;
 
     IntervalShootButton *shootButton() const { return m_shootButton; }
-    ZoomButton *zoomInButton() const { return m_zoomInButton; }
-    ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
     IntervalTimerSetting *intervalTimerSetting() const { return m_setting; }
-    ModeButton *modeButton() const;
-    void setModeButton(ModeButton *button);
-    QString modeName() const;
     QString settingButtonLabel() const { return m_currentIntervalTime.timeLabelShort(); }
     bool settingButtonEnabled() const { return m_settingButtonEnabled; }
     bool intervalShootStatusGroupVisible() const { return m_statusVisible; }
@@ -89,7 +76,6 @@ public:
     QString shootSuccessCountLabel() const { return m_shootSuccessCountLabel; }
     QString intervalTimeCaption() const;
     QString shootSuccessCountCaption() const;
-    QString viewState() const { return m_viewState; }
 
     IntervalTime currentIntervalTime() const { return m_currentIntervalTime; }
     int shootSuccessCount() const { return m_shootSuccessCount; }
@@ -101,18 +87,17 @@ public:
     const QTimer &waitIdleTimer() const { return m_waitIdleTimer; }
     const QTimer &shootRetryDelayTimer() const { return m_shootRetryDelayTimer; }
 
+    void showDefaultParts() override;
+    void forceStop() override;
+
 public Q_SLOTS:
-    void showDefaultParts();
-    void forceStop();
     void onShootButtonTapped();
     void onSettingButtonTapped();
     void resize(qreal width, qreal height);
 
 Q_SIGNALS:
-    void modeButtonChanged();
     void settingButtonChanged();
     void statusChanged();
-    void viewStateChanged();
 
 private:
     void start();
@@ -137,12 +122,8 @@ private:
     void setSettingButtonEnabled(bool enabled);
     void setStatus(bool visible, const QString &intervalLabel, const QString &countLabel);
 
-    SorvaneAndroid *m_app;
     IntervalShootButton *m_shootButton;
-    ZoomButton *m_zoomInButton;
-    ZoomButton *m_zoomOutButton;
     IntervalTimerSetting *m_setting;
-    QPointer<ModeButton> m_modeButton;
 
     IntervalTime m_currentIntervalTime;
     int m_shootSuccessCount = 0;
@@ -174,5 +155,4 @@ private:
     bool m_statusVisible = false;
     QString m_intervalTimeLabel;
     QString m_shootSuccessCountLabel = QStringLiteral("0");
-    QString m_viewState = QLatin1String(PORTRAIT);
 };

@@ -20,48 +20,60 @@ Item {
     onHeightChanged: mode.resize(width, height)
     Component.onCompleted: mode.resize(width, height)
 
+    // Where the status zone ends: the banner comes beneath it.
+    readonly property real statusBottom: intervalShootStatusGroup.visible
+            ? intervalShootStatusGroup.y + intervalShootStatusGroup.height
+            : modeLabel.y + modeLabel.height
+    // The status zone: right-aligned, never left of the left column, and in landscape
+    // left of the shutter column.
+    readonly property real statusRight: portrait ? width - Theme.space8 : shootGroup.x - Theme.space12
+    readonly property real statusWidth: statusRight - Theme.statusZoneLeft
+
     component PanelText: Label {
-        color: "#ffffff"
-        font.pixelSize: 18
+        color: Theme.text
+        font.pixelSize: Theme.status
         font.bold: true
+        elide: Text.ElideRight
+        Layout.maximumWidth: screen.statusWidth - 2 * Theme.space8
+        Layout.alignment: Qt.AlignRight
     }
 
     ModeLabel {
         id: modeLabel
         anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 8
+        anchors.topMargin: Theme.space8
+        x: screen.statusRight - width
         text: screen.mode.modeName
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
 
-    // The status of a running series.
-    Rectangle {
+    // The status of a running series: one plate under the mode name, each caption over
+    // its value where the two do not fit on one line.
+    Plate {
         id: intervalShootStatusGroup
         objectName: "intervalShootStatusGroup"
         visible: screen.mode.intervalShootStatusGroupVisible
-        // Under the mode label: the root view's rotate and grid buttons hold the left.
         anchors.top: modeLabel.bottom
-        anchors.topMargin: 6
-        anchors.rightMargin: 8
-        width: statusGrid.implicitWidth + 20
-        height: statusGrid.implicitHeight + 16
-        radius: 6
-        color: "#e6111111"
+        anchors.topMargin: Theme.space4
+        x: screen.statusRight - width
+        readonly property bool oneLine: statusGrid.implicitWidth + 2 * Theme.space8 <= screen.statusWidth
+        width: Math.min(screen.statusWidth, statusGrid.implicitWidth + 2 * Theme.space8)
+        height: statusGrid.implicitHeight + 2 * Theme.space8
         Accessible.role: Accessible.Grouping
         Accessible.name: screen.mode.intervalTimeCaption
 
         GridLayout {
             id: statusGrid
             anchors.centerIn: parent
-            columns: 2
-            rowSpacing: 4
-            columnSpacing: 12
+            columns: intervalShootStatusGroup.oneLine ? 2 : 1
+            rowSpacing: Theme.space4
+            columnSpacing: Theme.space12
 
             PanelText {
                 text: screen.mode.intervalTimeCaption
                 font.bold: false
+                color: Theme.text2
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -74,12 +86,14 @@ Item {
             PanelText {
                 text: screen.mode.shootSuccessCountCaption
                 font.bold: false
+                color: Theme.text2
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
             PanelText {
                 objectName: "shootSuccessCountLabel"
                 text: screen.mode.shootSuccessCountLabel
+                font.pixelSize: Theme.figure
                 Accessible.role: Accessible.StaticText
                 Accessible.name: screen.mode.shootSuccessCountCaption + " " + text
             }
@@ -98,36 +112,14 @@ Item {
         ZoomButtonSkin { zoomButton: screen.mode.zoomOutButton }
     }
 
-    AbstractButton {
+    PlateButton {
         id: settingButton
         objectName: "settingButton"
         text: screen.mode.settingButtonLabel
         enabled: screen.mode.settingButtonEnabled
-        implicitWidth: Math.max(72, settingCaption.implicitWidth)
-        implicitHeight: 56
-        focusPolicy: Qt.NoFocus
-        opacity: enabled ? 1.0 : 0.3
-        Accessible.role: Accessible.Button
+        open: intervalTimerSettingGroup.visible
         Accessible.name: screen.mode.intervalTimeCaption + " " + text
         onClicked: screen.mode.onSettingButtonTapped()
-
-        background: Rectangle {
-            radius: 8
-            color: settingButton.down ? "#33b5e5" : "#cc000000"
-            border.color: "#e6ffffff"
-            border.width: 2
-        }
-        contentItem: Text {
-            id: settingCaption
-            text: settingButton.text
-            color: "#ffffff"
-            font.pixelSize: 18
-            font.bold: true
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            leftPadding: 12
-            rightPadding: 12
-        }
     }
 
     // The picker's overlay; it stays until the choice is confirmed, and until then it
@@ -137,20 +129,20 @@ Item {
         objectName: "intervalTimerSettingGroup"
         shown: screen.mode.intervalTimerSetting.settingRootGroupVisible && screen.visible
         accessibleName: screen.mode.intervalTimerSetting.title
-        width: Math.min(screen.width - 32, 320)
-        // Five rows where the window has the height, three in a low landscape window.
-        readonly property int rows: screen.height >= 5 * 44 + 200 ? 5 : 3
+        width: Math.min(screen.width - 2 * Theme.space16, Theme.listMaxWidth)
+        // Five rows where the window has the height, three in a window lower than 440.
+        readonly property int rows: screen.height >= 440 ? 5 : 3
         // Laid out only once it shows: the chosen interval goes between the lines then.
         onOpened: intervalList.positionViewAtIndex(intervalList.currentIndex, Tumbler.Center)
 
         contentItem: ColumnLayout {
             id: pickerColumn
-            spacing: 12
+            spacing: Theme.space12
 
             Label {
                 text: screen.mode.intervalTimerSetting.title
-                color: "#ffffff"
-                font.pixelSize: 18
+                color: Theme.text
+                font.pixelSize: Theme.status
                 font.bold: true
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.role: Accessible.Heading
@@ -164,7 +156,8 @@ Item {
                 visibleItemCount: intervalTimerSettingGroup.rows
                 wrap: false
                 Layout.fillWidth: true
-                Layout.preferredHeight: intervalTimerSettingGroup.rows * 44
+                Layout.preferredHeight: intervalTimerSettingGroup.rows * Theme.row
+                background: TumblerBand {}
                 currentIndex: screen.mode.intervalTimerSetting.selectedIndex
                 onCurrentIndexChanged: screen.mode.intervalTimerSetting.selectedIndex = currentIndex
                 Accessible.role: Accessible.List
@@ -174,43 +167,21 @@ Item {
                     required property int index
                     text: modelData
                     current: index === intervalList.currentIndex
-                    opacity: 1.0 - Math.abs(Tumbler.displacement) / (intervalList.visibleItemCount / 2 + 0.5)
+                    opacity: current ? 1.0 : Theme.opacityDisabled
+                             + (1 - Theme.opacityDisabled) * Math.max(0, 1 - Math.abs(Tumbler.displacement))
                     Accessible.role: Accessible.ListItem
                     Accessible.name: modelData
                 }
 
-                // The current row between two lines.
-                Rectangle {
-                    z: 1
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    y: parent.height / 2 - 22
-                    width: parent.width
-                    height: 1
-                    color: "#33b5e5"
-                }
-                Rectangle {
-                    z: 1
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    y: parent.height / 2 + 22
-                    width: parent.width
-                    height: 1
-                    color: "#33b5e5"
-                }
             }
 
-            T.Button {
+            PanelButton {
                 id: confirmButton
                 objectName: "confirmButton"
+                primary: true
                 text: screen.mode.intervalTimerSetting.confirmLabel
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 120
-                implicitHeight: 52
-                font.pixelSize: 18
-                focusPolicy: Qt.NoFocus
-                Accessible.role: Accessible.Button
-                Accessible.name: text
                 onClicked: screen.mode.intervalTimerSetting.confirm()
-                background: DefaultButtonSkin { control: confirmButton; cornerRadius: 4 }
             }
         }
     }
@@ -224,8 +195,11 @@ Item {
                 anchors.bottom: shootGroup.top
                 anchors.right: screen.right
             }
-            PropertyChanges { target: settingButton; anchors.bottomMargin: 16; anchors.rightMargin: 8 }
-            AnchorChanges { target: intervalShootStatusGroup; anchors.right: screen.right }
+            PropertyChanges {
+                target: settingButton
+                anchors.bottomMargin: Theme.space12
+                anchors.rightMargin: Theme.space8
+            }
         },
         State {
             name: "landscape"
@@ -235,9 +209,7 @@ Item {
                 anchors.right: shootGroup.left
                 anchors.bottom: screen.bottom
             }
-            PropertyChanges { target: settingButton; anchors.rightMargin: 16; anchors.bottomMargin: 8 }
-            // Beside the shutter column, which takes the right edge.
-            AnchorChanges { target: intervalShootStatusGroup; anchors.right: shootGroup.left }
+            PropertyChanges { target: settingButton; anchors.rightMargin: Theme.space12; anchors.bottomMargin: Theme.space8 }
         }
     ]
 }

@@ -7,34 +7,17 @@
 #include "component/CaptureButton.h"
 #include "component/I18n.h"
 #include "event/VolumeButtonEvent.h"
-#include "mode/NormalMode.h"
+#include "mode/ViewState.h"
 
 LiveViewCaptureMode::LiveViewCaptureMode(SorvaneAndroid *app, QObject *parent)
-    : QObject(parent)
+    : LiveViewModeView(app, "LIVEVIEW_CAPTURE", ViewState::PORTRAIT, parent)
     , m_captureButton(new CaptureButton(this))
-    , m_zoomInButton(new ZoomButton(app, this))
-    , m_zoomOutButton(new ZoomButton(app, this))
-    , m_viewState(QLatin1String(NormalMode::PORTRAIT))
 {
-    m_zoomOutButton->setZoomDirectionIsIn(false);
     m_captureTimer.setSingleShot(true);
     m_captureTimer.setInterval(CAPTURE_DELAY_MS);
     connect(&m_captureTimer, &QTimer::timeout, this, &LiveViewCaptureMode::onCaptureTimer);
     connect(m_captureButton, &CaptureButton::tapped, this,
             &LiveViewCaptureMode::onCaptureButtonTapped);
-}
-
-QString LiveViewCaptureMode::modeName() const
-{
-    return I18n::text(QStringLiteral("LIVEVIEW_CAPTURE"));
-}
-
-void LiveViewCaptureMode::setLiveView(LiveView *liveView)
-{
-    if (m_liveView == liveView)
-        return;
-    m_liveView = liveView;
-    Q_EMIT liveViewChanged();
 }
 
 void LiveViewCaptureMode::enableShootButton()
@@ -63,7 +46,8 @@ void LiveViewCaptureMode::onCaptureButtonTapped()
 void LiveViewCaptureMode::onCaptureTimer()
 {
     // A copy: the buffer is refilled by the next packet.
-    const QByteArray jpeg = m_liveView ? QByteArray(m_liveView->getJpegByteArray()) : QByteArray();
+    LiveView *panel = liveView();
+    const QByteArray jpeg = panel ? QByteArray(panel->getJpegByteArray()) : QByteArray();
     const std::optional<QString> file = CapturedPicture::save(jpeg, true);
     m_captureButton->setEnabled(true);
     Q_EMIT captureFinished(file.value_or(QString()));
@@ -71,12 +55,5 @@ void LiveViewCaptureMode::onCaptureTimer()
 
 void LiveViewCaptureMode::resize(qreal width, qreal height)
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const QString state
-        = QLatin1String(width < height ? NormalMode::PORTRAIT : NormalMode::LANDSCAPE);
-    if (m_viewState == state)
-        return;
-    m_viewState = state;
-    Q_EMIT viewStateChanged();
+    updateViewState(width, height);
 }

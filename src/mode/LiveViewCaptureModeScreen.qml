@@ -10,6 +10,8 @@ Item {
     required property LiveViewCaptureMode mode
 
     readonly property bool portrait: mode.viewState === "portrait"
+    // Where the status zone ends: the banner comes beneath it.
+    readonly property real statusBottom: modeLabel.y + modeLabel.height
 
     onWidthChanged: mode.resize(width, height)
     onHeightChanged: mode.resize(width, height)
@@ -18,8 +20,9 @@ Item {
     ModeLabel {
         id: modeLabel
         anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 8
+        anchors.topMargin: Theme.space8
+        anchors.right: screen.portrait ? parent.right : captureGroup.left
+        anchors.rightMargin: screen.portrait ? Theme.space8 : Theme.space12
         text: screen.mode.modeName
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -28,7 +31,6 @@ Item {
     ShootGroup {
         id: captureGroup
         portrait: screen.portrait
-        topClearance: modeLabel.y + modeLabel.height + 8
 
         ZoomButtonSkin { zoomButton: screen.mode.zoomInButton }
         CaptureButtonSkin { captureButton: screen.mode.captureButton }

@@ -110,11 +110,8 @@ bool is32Bit(const QImage &image)
 } // namespace
 
 MotionDetectorMode::MotionDetectorMode(SorvaneAndroid *app, QObject *parent)
-    : QObject(parent)
-    , m_app(app)
+    : LiveViewModeView(app, "MOTION_DETECTOR", ViewState::PORTRAIT, parent)
     , m_shootButton(new MotionDetectorShootButton(this))
-    , m_zoomInButton(new ZoomButton(app, this))
-    , m_zoomOutButton(new ZoomButton(app, this))
     , m_sensitivitySetting(new MotionSensitivitySetting(app->setting(), this))
     , m_thresholdSetting(new MotionLevelThresholdSetting(app->setting(), this))
     , m_filteredImage(new MotionFilteredImage())
@@ -125,9 +122,11 @@ MotionDetectorMode::MotionDetectorMode(SorvaneAndroid *app, QObject *parent)
           MotionLevelThresholdSetting::validThreshold(app->setting()->motionLevelThreshold()))
 {
     qCDebug(lcMode) << "MotionDetectorMode.creationComplete";
-    m_zoomOutButton->setZoomDirectionIsIn(false);
     m_filteredImage->setParent(this);
     m_filteredImage->setVisible(false);
+    // The overlay lies over whichever live view the root view hands over.
+    connect(this, &ModeView::partsChanged, this,
+            [this] { m_filteredImage->setLiveView(liveView()); });
     setMotionLabel(0);
     connect(m_shootButton, &MotionDetectorShootButton::tapped, this,
             &MotionDetectorMode::onShootButtonTapped);
@@ -148,11 +147,6 @@ MotionDetectorMode::~MotionDetectorMode()
     delete m_filteredImage;
 }
 
-QString MotionDetectorMode::modeName() const
-{
-    return I18n::text(QStringLiteral("MOTION_DETECTOR"));
-}
-
 QStringList MotionDetectorMode::captions() const
 {
     QStringList texts;
@@ -162,20 +156,11 @@ QStringList MotionDetectorMode::captions() const
     return texts;
 }
 
-void MotionDetectorMode::setLiveView(LiveView *liveView)
-{
-    if (m_liveView == liveView)
-        return;
-    m_liveView = liveView;
-    m_filteredImage->setLiveView(liveView);
-    Q_EMIT liveViewChanged();
-}
-
 void MotionDetectorMode::init()
 {
     qCDebug(lcMode) << "MotionDetectorMode.init";
     m_forceStopped = false;
-    m_app->screenControl()->requestKeepScreenOn();
+    app()->screenControl()->requestKeepScreenOn();
     m_shootButton->setMotionDetectorState(MotionDetectorShootButton::STOPPED);
     setPromptVisible(true);
     if (!m_jpegLoadTimer) {
@@ -210,21 +195,21 @@ void MotionDetectorMode::forceStop()
     }
     m_sensitivitySetting->close();
     m_thresholdSetting->hide();
-    m_app->screenControl()->withdrawKeepScreenOn();
+    app()->screenControl()->withdrawKeepScreenOn();
     disconnect(m_shootModeListening);
     disconnect(m_takePictureListening);
     m_shootModeRetryTimer.stop();
-    m_zoomInButton->forceStop();
-    m_zoomOutButton->forceStop();
+    stopZooming();
 }
 
 void MotionDetectorMode::onJpegLoadTimer()
 {
     if (m_forceStopped)
         return forceStop();
-    if (m_jpegIsLoading || !m_liveView)
+    LiveView *panel = liveView();
+    if (m_jpegIsLoading || !panel)
         return;
-    const QByteArray &jpeg = m_liveView->getJpegByteArray();
+    const QByteArray &jpeg = panel->getJpegByteArray();
     if (jpeg.isEmpty())
         return;
     if (!m_decoder) {
@@ -303,7 +288,7 @@ void MotionDetectorMode::shoot()
 {
     if (m_forceStopped)
         return forceStop();
-    Device *device = m_app->device();
+    Device *device = app()->device();
     if (!device)
         return;
     const DeviceStatus *status = device->status();
@@ -326,7 +311,7 @@ void MotionDetectorMode::sendSetShootModeToStill()
 {
     if (m_forceStopped)
         return forceStop();
-    Device *device = m_app->device();
+    Device *device = app()->device();
     if (!device)
         return;
     m_shootModeListening = device->listenOnce(
@@ -350,7 +335,7 @@ void MotionDetectorMode::sendSetShootModeToStill()
 
 void MotionDetectorMode::takePicture()
 {
-    Device *device = m_app->device();
+    Device *device = app()->device();
     if (!device || m_takePictureListening)
         return;
     m_takePictureListening
@@ -385,7 +370,7 @@ void MotionDetectorMode::onVolumeButtonEvent(const QString &type)
 
 void MotionDetectorMode::onShootButtonTapped()
 {
-    m_app->screenControl()->requestKeepScreenOn();
+    app()->screenControl()->requestKeepScreenOn();
     setShootSuccessCount(0);
     if (m_shootButton->isStarted()) {
         qCDebug(lcMode) << "MotionDetectorMode.stop";
@@ -423,42 +408,29 @@ void MotionDetectorMode::onSensitivityChange(quint32 color)
 void MotionDetectorMode::onMotionLevelThresholdSelected(int threshold)
 {
     m_motionLevelThresold = MotionLevelThresholdSetting::validThreshold(threshold);
-    const QString label = MotionLevelThresholdSetting::fourDigits(m_motionLevelThresold);
-    if (label == m_thresholdLabel)
-        return;
-    m_thresholdLabel = label;
-    Q_EMIT motionLevelThresholdLabelChanged();
+    updateValue(m_thresholdLabel, MotionLevelThresholdSetting::fourDigits(m_motionLevelThresold),
+                &MotionDetectorMode::motionLevelThresholdLabelChanged);
 }
 
 void MotionDetectorMode::resize(qreal width, qreal height)
 {
-    if (ViewState::update(m_viewState, width, height))
-        Q_EMIT viewStateChanged();
+    updateViewState(width, height);
 }
 
 void MotionDetectorMode::setMotionLabel(int level)
 {
-    const QString label = MotionLevelThresholdSetting::fourDigits(level);
-    if (label == m_motionLabel)
-        return;
-    m_motionLabel = label;
-    Q_EMIT motionLabelChanged();
+    updateValue(m_motionLabel, MotionLevelThresholdSetting::fourDigits(level),
+                &MotionDetectorMode::motionLabelChanged);
 }
 
 void MotionDetectorMode::setShootSuccessCount(int count)
 {
-    if (count == m_shootSuccessCount)
-        return;
-    m_shootSuccessCount = count;
-    Q_EMIT shootSuccessCountLabelChanged();
+    updateValue(m_shootSuccessCount, count, &MotionDetectorMode::shootSuccessCountLabelChanged);
 }
 
 void MotionDetectorMode::setPromptVisible(bool visible)
 {
-    if (m_promptVisible == visible)
-        return;
-    m_promptVisible = visible;
-    Q_EMIT pushShootButtonMessageVisibleChanged();
+    updateValue(m_promptVisible, visible, &MotionDetectorMode::pushShootButtonMessageVisibleChanged);
 }
 
 void MotionDetectorMode::setVisualizeMotion(bool visualize)

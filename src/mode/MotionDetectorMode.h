@@ -1,6 +1,6 @@
 #pragma once
+#include "LiveViewModeView.h"
 #include "ViewState.h"
-#include "cameraremoteapi/example/LiveView.h"
 
 #include <QImage>
 #include <QObject>
@@ -15,7 +15,6 @@ class MotionFilteredImage;
 class MotionLevelThresholdSetting;
 class MotionSensitivitySetting;
 class SorvaneAndroid;
-class ZoomButton;
 struct ApiCallEvent;
 
 // Watches the live view and makes the camera shoot when enough of the picture changes.
@@ -31,27 +30,21 @@ struct ApiCallEvent;
 // The previous frame, the remaining hold-off, the visualise choice, the sensitivity and
 // the threshold survive stops. setShootModeToStill is resent until it succeeds or the
 // mode stops, but never more often than SHOOT_MODE_RETRY_FLOOR.
-class MotionDetectorMode : public QObject
+class MotionDetectorMode : public LiveViewModeView
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Built by the root view")
-    Q_MOC_INCLUDE("cameraremoteapi/example/LiveView.h")
-    Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
     Q_MOC_INCLUDE("component/MotionDetectorShootButton.h")
     Q_MOC_INCLUDE("component/MotionFilteredImage.h")
     Q_MOC_INCLUDE("component/MotionLevelThresholdSetting.h")
     Q_MOC_INCLUDE("component/MotionSensitivitySetting.h")
-    Q_PROPERTY(LiveView *liveView READ liveView WRITE setLiveView NOTIFY liveViewChanged)
     Q_PROPERTY(MotionDetectorShootButton *shootButton READ shootButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomInButton READ zoomInButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomOutButton READ zoomOutButton CONSTANT)
     Q_PROPERTY(
         MotionSensitivitySetting *motionSensitivitySetting READ motionSensitivitySetting CONSTANT)
     Q_PROPERTY(MotionLevelThresholdSetting *motionLevelThresholdSetting READ
                    motionLevelThresholdSetting CONSTANT)
     Q_PROPERTY(MotionFilteredImage *filteredImage READ filteredImage CONSTANT)
-    Q_PROPERTY(QString modeName READ modeName CONSTANT)
     Q_PROPERTY(QString motionLabel READ motionLabel NOTIFY motionLabelChanged)
     Q_PROPERTY(QString motionLevelThresholdLabel READ motionLevelThresholdLabel NOTIFY
                    motionLevelThresholdLabelChanged)
@@ -60,7 +53,6 @@ class MotionDetectorMode : public QObject
     Q_PROPERTY(bool pushShootButtonMessageVisible READ pushShootButtonMessageVisible NOTIFY
                    pushShootButtonMessageVisibleChanged)
     Q_PROPERTY(bool visualizeMotion READ visualizeMotion NOTIFY visualizeMotionChanged)
-    Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
     Q_PROPERTY(QStringList captions READ captions CONSTANT)
 public:
     static constexpr int JPEG_LOAD_TIME_INTERVAL = 200;
@@ -69,8 +61,6 @@ public:
     static constexpr int MAX_MOTION_LEVEL = 9999;
     // A camera that refuses the still mode at once is not asked more often than this.
     static constexpr int SHOOT_MODE_RETRY_FLOOR = 200;
-    static constexpr const char *PORTRAIT = ViewState::PORTRAIT;
-    static constexpr const char *LANDSCAPE = ViewState::LANDSCAPE;
 
     MotionDetectorMode(SorvaneAndroid *app, QObject *parent = nullptr);
     ~MotionDetectorMode() override;
@@ -84,21 +74,15 @@ public:
     static int getMotionLevel(const QImage &current, const QImage &previous,
                               quint32 sensitivityFilterColor, QImage *visualized = nullptr);
 
-    LiveView *liveView() const { return m_liveView; }
-    void setLiveView(LiveView *liveView);
     MotionDetectorShootButton *shootButton() const { return m_shootButton; }
-    ZoomButton *zoomInButton() const { return m_zoomInButton; }
-    ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
     MotionSensitivitySetting *motionSensitivitySetting() const { return m_sensitivitySetting; }
     MotionLevelThresholdSetting *motionLevelThresholdSetting() const { return m_thresholdSetting; }
     MotionFilteredImage *filteredImage() const { return m_filteredImage; }
-    QString modeName() const;
     QString motionLabel() const { return m_motionLabel; }
     QString motionLevelThresholdLabel() const { return m_thresholdLabel; }
     QString shootSuccessCountLabel() const { return QString::number(m_shootSuccessCount); }
     bool pushShootButtonMessageVisible() const { return m_promptVisible; }
     bool visualizeMotion() const { return m_visualizeMotion; }
-    QString viewState() const { return m_viewState; }
     // Texts of the screen: prompt, motion, threshold, count, visualise, sensitivity.
     QStringList captions() const;
 
@@ -114,10 +98,11 @@ public:
     // A decoded frame, as the decoder reports it; public so a test can feed pictures.
     void onFrameDecoded(const QImage &frame);
 
+    void init() override;
+    void forceStop() override;
+    void onVolumeButtonEvent(const QString &type) override;
+
 public Q_SLOTS:
-    void init();
-    void forceStop();
-    void onVolumeButtonEvent(const QString &type);
     void onShootButtonTapped();
     void onVisualizeButtonTapped();
     void onSensitivityButtonTapped();
@@ -125,13 +110,11 @@ public Q_SLOTS:
     void resize(qreal width, qreal height);
 
 Q_SIGNALS:
-    void liveViewChanged();
     void motionLabelChanged();
     void motionLevelThresholdLabelChanged();
     void shootSuccessCountLabelChanged();
     void pushShootButtonMessageVisibleChanged();
     void visualizeMotionChanged();
-    void viewStateChanged();
 
 private:
     void onJpegLoadTimer();
@@ -147,11 +130,7 @@ private:
     void setPromptVisible(bool visible);
     void setVisualizeMotion(bool visualize);
 
-    SorvaneAndroid *m_app;
-    QPointer<LiveView> m_liveView;
     MotionDetectorShootButton *m_shootButton;
-    ZoomButton *m_zoomInButton;
-    ZoomButton *m_zoomOutButton;
     MotionSensitivitySetting *m_sensitivitySetting;
     MotionLevelThresholdSetting *m_thresholdSetting;
     MotionFilteredImage *m_filteredImage;
@@ -171,7 +150,6 @@ private:
     int m_lastMotionLevel = 0;
     QString m_motionLabel;
     QString m_thresholdLabel;
-    QString m_viewState = QLatin1String(PORTRAIT);
     // Requests in flight: one shot at a time, so two answers never count twice.
     QMetaObject::Connection m_shootModeListening;
     QMetaObject::Connection m_takePictureListening;

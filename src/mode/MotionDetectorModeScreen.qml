@@ -38,107 +38,118 @@ Item {
         value: filteredImageLayer.height
     }
 
-    component ValueLabel: Label {
-        color: "#ffffff"
-        font.pixelSize: 18
-        font.bold: true
-        padding: 4
-        leftPadding: 8
-        rightPadding: 8
-        background: Rectangle { color: "#d9000000"; radius: 4 }
-        anchors.right: parent ? parent.right : undefined
-    }
+    // Where the root view's banner ends, when it shows: the prompt stays beneath it.
+    property real middleBandTop: 0
+    // Where the status zone ends: the banner comes beneath it.
+    readonly property real statusBottom: labelColumn.y + labelColumn.height
+    readonly property real labelRoom: (portrait ? width : shootGroup.x) - Theme.statusZoneLeft - Theme.space12
 
-    component PanelButton: AbstractButton {
-        id: panelButton
-        implicitWidth: Math.max(96, caption.implicitWidth + 20)
-        implicitHeight: 48
-        focusPolicy: Qt.NoFocus
-        Accessible.role: Accessible.Button
-        Accessible.name: text
-        background: Rectangle {
-            radius: 8
-            color: panelButton.down ? "#33b5e5" : "#cc000000"
-            border.color: panelButton.checked ? "#33b5e5" : "#e6ffffff"
-            border.width: 2
-        }
-        contentItem: Text {
-            id: caption
-            text: panelButton.text
-            color: "#ffffff"
-            font.pixelSize: 15
-            font.bold: true
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-    }
+    // The panel buttons: one width, the widest caption's, so they line up.
+    readonly property real panelButtonWidth: Math.max(sensitivityButton.implicitWidth,
+                                                      thresholdButton.implicitWidth)
 
     // At the upper right; in landscape left of the shooting column.
     Column {
-        id: upperRightLabelGroup
+        id: labelColumn
+        objectName: "upperRightLabelGroup"
         anchors.top: parent.top
-        anchors.topMargin: 8
-        anchors.rightMargin: 8
-        spacing: 4
+        anchors.topMargin: Theme.space8
+        anchors.right: screen.portrait ? parent.right : shootGroup.left
+        anchors.rightMargin: screen.portrait ? Theme.space8 : Theme.space12
+        spacing: Theme.space4
 
         ModeLabel {
             text: screen.mode.modeName
             anchors.right: parent.right
         }
+        // Values of one face, their widths steady as the numbers change.
         ValueLabel {
             objectName: "motionLabel"
+            anchors.right: parent.right
+            maximumWidth: screen.labelRoom
+            widest: screen.mode.captions[1] + "  " + "0000"
             text: screen.mode.captions[1] + "  " + screen.mode.motionLabel
-            font.family: "monospace"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
         ValueLabel {
             objectName: "motionLevelThresholdLabel"
+            anchors.right: parent.right
+            maximumWidth: screen.labelRoom
+            widest: screen.mode.captions[2] + "  " + "0000"
             text: screen.mode.captions[2] + "  " + screen.mode.motionLevelThresholdLabel
-            font.family: "monospace"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
         ValueLabel {
             objectName: "shootSuccessCountLabel"
+            anchors.right: parent.right
+            maximumWidth: screen.labelRoom
+            widest: screen.mode.captions[3] + "  " + "0000"
             text: screen.mode.captions[3] + "  " + screen.mode.shootSuccessCountLabel
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
-        PanelButton {
-            objectName: "sensitivityButton"
-            anchors.right: parent.right
-            text: screen.mode.captions[5]
-            onClicked: screen.mode.onSensitivityButtonTapped()
-        }
-        PanelButton {
-            objectName: "thresholdButton"
-            anchors.right: parent.right
-            text: screen.mode.captions[2]
-            onClicked: screen.mode.onThresholdButtonTapped()
         }
     }
 
-    Rectangle {
+    // The action row: Sensitivity, Threshold and Show motion from the left in portrait;
+    // along the bottom left of the shutter column in landscape.
+    Flow {
+        id: actionRow
+        spacing: Theme.space8
+        // Tight around its buttons, so that it reads left to right from either anchor.
+        readonly property real rowWidth: sensitivityButton.width + thresholdButton.width
+                                         + visualizeButton.width + 2 * spacing
+        width: Math.min(rowWidth, screen.portrait ? screen.width - 2 * Theme.space8
+                                                  : shootGroup.x - Theme.space12 - shootGroup.modeButtonReserve)
+
+        PlateButton {
+            id: sensitivityButton
+            objectName: "sensitivityButton"
+            width: screen.panelButtonWidth
+            text: screen.mode.captions[5]
+            onClicked: screen.mode.onSensitivityButtonTapped()
+        }
+        PlateButton {
+            id: thresholdButton
+            objectName: "thresholdButton"
+            width: screen.panelButtonWidth
+            text: screen.mode.captions[2]
+            onClicked: screen.mode.onThresholdButtonTapped()
+        }
+        PlateButton {
+            id: visualizeButton
+            objectName: screen.portrait ? "visualizeButtonPortrait" : "visualizeButtonLandscape"
+            checkable: true
+            dotWhenLit: true
+            checked: screen.mode.visualizeMotion
+            text: screen.mode.captions[4]
+            onClicked: screen.mode.onVisualizeButtonTapped()
+        }
+    }
+
+    // The prompt: in the middle band, over no button; in landscape between the label
+    // column and the left column.
+    Panel {
         id: pushShootButtonMessageGroup
         objectName: "pushShootButtonMessageGroup"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.verticalCenter: parent.verticalCenter
-        // Clear of the labels and the shooting column in landscape.
-        readonly property real room: screen.portrait ? screen.width - 48 : screen.width - 400
-        width: Math.min(room, prompt.implicitWidth + 32)
-        height: prompt.implicitHeight + 24
-        radius: 8
-        color: "#e6111111"
-        visible: screen.mode.pushShootButtonMessageVisible
+        readonly property real bandTop: Math.max(screen.middleBandTop,
+                                                 screen.portrait ? labelColumn.y + labelColumn.height : 0)
+                                        + Theme.space8
+        readonly property real bandBottom: actionRow.y - Theme.space8
+        readonly property real bandLeft: Theme.statusZoneLeft
+        readonly property real bandRight: screen.portrait ? screen.width - Theme.space8
+                                                          : labelColumn.x - Theme.space8
+        readonly property real room: bandRight - bandLeft
+        x: Math.max(bandLeft, Math.min((screen.width - width) / 2, bandRight - width))
+        y: Math.max(bandTop, Math.min((screen.height - height) / 2, bandBottom - height))
+        width: Math.min(room, prompt.implicitWidth + 2 * Theme.space16)
+        height: prompt.implicitHeight + 2 * Theme.space12
+        // Waits while the banner leaves it no room above the buttons.
+        visible: screen.mode.pushShootButtonMessageVisible && bandBottom - bandTop >= height
 
         Text {
             id: prompt
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, pushShootButtonMessageGroup.room - 32)
+            width: Math.min(implicitWidth, pushShootButtonMessageGroup.room - 2 * Theme.space16)
             text: Messages.wrapped(screen.mode.captions[0])
-            color: "#ffffff"
-            font.pixelSize: 16
+            color: Theme.text
+            font.pixelSize: Theme.body
+            lineHeight: Theme.lineHeight
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             Accessible.role: Accessible.StaticText
@@ -155,33 +166,6 @@ Item {
         ZoomButtonSkin { zoomButton: screen.mode.zoomOutButton }
     }
 
-    PanelButton {
-        id: visualizeButtonPortrait
-        objectName: "visualizeButtonPortrait"
-        visible: screen.portrait
-        checkable: true
-        checked: screen.mode.visualizeMotion
-        text: screen.mode.captions[4]
-        anchors.right: parent.right
-        anchors.bottom: shootGroup.top
-        anchors.rightMargin: 8
-        anchors.bottomMargin: 16
-        onClicked: screen.mode.onVisualizeButtonTapped()
-    }
-    PanelButton {
-        id: visualizeButtonLandscape
-        objectName: "visualizeButtonLandscape"
-        visible: !screen.portrait
-        checkable: true
-        checked: screen.mode.visualizeMotion
-        text: screen.mode.captions[4]
-        anchors.right: shootGroup.left
-        anchors.bottom: parent.bottom
-        anchors.rightMargin: 16
-        anchors.bottomMargin: 8
-        onClicked: screen.mode.onVisualizeButtonTapped()
-    }
-
     MotionSensitivitySettingScreen {
         setting: screen.mode.motionSensitivitySetting
         screen: screen
@@ -195,19 +179,22 @@ Item {
         State {
             name: "portrait"
             when: screen.portrait
-            AnchorChanges { target: upperRightLabelGroup; anchors.right: screen.right }
+            AnchorChanges {
+                target: actionRow
+                anchors.left: screen.left
+                anchors.bottom: shootGroup.top
+            }
+            PropertyChanges { target: actionRow; anchors.leftMargin: Theme.space8; anchors.bottomMargin: Theme.space12 }
         },
         State {
             name: "landscape"
             when: !screen.portrait
-            AnchorChanges { target: upperRightLabelGroup; anchors.right: shootGroup.left }
-            PropertyChanges { target: upperRightLabelGroup; anchors.rightMargin: 16 }
             AnchorChanges {
-                target: pushShootButtonMessageGroup
-                anchors.horizontalCenter: undefined
-                anchors.left: screen.left
+                target: actionRow
+                anchors.right: shootGroup.left
+                anchors.bottom: screen.bottom
             }
-            PropertyChanges { target: pushShootButtonMessageGroup; anchors.leftMargin: 96 }
+            PropertyChanges { target: actionRow; anchors.rightMargin: Theme.space12; anchors.bottomMargin: Theme.space8 }
         }
     ]
 }

@@ -16,7 +16,7 @@ Item {
 
     // In landscape the labels run along the top, left of the shutter column; where that
     // is too narrow for one row they stack as in portrait.
-    readonly property bool labelsStacked: portrait || shootGroup.x - 8 - 76 < 520
+    readonly property bool labelsStacked: portrait || shootGroup.x - Theme.space12 - Theme.statusZoneLeft < 520
     function labelRow(name) { return labelsStacked ? mode.upperRightLabelOrder.indexOf(name) : 0 }
     function labelColumn(name) { return labelsStacked ? 0 : mode.upperRightLabelOrder.indexOf(name) }
 
@@ -24,28 +24,19 @@ Item {
     onHeightChanged: mode.resize(width, height)
     Component.onCompleted: mode.resize(width, height)
 
-    component ValueLabel: Label {
-        color: "#ffffff"
-        font.pixelSize: 18
-        font.bold: true
-        padding: 4
-        leftPadding: 8
-        rightPadding: 8
-        background: Rectangle { color: "#d9000000"; radius: 4 }
-        Layout.alignment: Qt.AlignRight
-        // A camera text, even cut, can be wider than the screen: the end gives way.
-        elide: Text.ElideRight
-        Layout.maximumWidth: screen.portrait ? screen.width - 96 : screen.width / 3 - 16
-    }
+    // Where the status zone ends: the banner comes beneath it.
+    readonly property real statusBottom: upperRightLabelGroup.y + upperRightLabelGroup.height
+    readonly property real labelRoom: portrait ? width - Theme.statusZoneLeft - Theme.space8
+                                               : (width - Theme.statusZoneLeft) / 3
 
     GridLayout {
         id: upperRightLabelGroup
         anchors.top: parent.top
-        anchors.topMargin: 8
+        anchors.topMargin: Theme.space8
         anchors.right: screen.portrait ? parent.right : shootGroup.left
-        anchors.rightMargin: 8
-        rowSpacing: 4
-        columnSpacing: 6
+        anchors.rightMargin: screen.portrait ? Theme.space8 : Theme.space12
+        rowSpacing: Theme.space4
+        columnSpacing: Theme.space4
 
         ModeLabel {
             text: screen.mode.modeName
@@ -54,18 +45,26 @@ Item {
             Layout.alignment: Qt.AlignRight
         }
         ValueLabel {
+            maximumWidth: screen.labelRoom
+            Layout.alignment: Qt.AlignRight
             text: screen.mode.currentExposureModeLabel
             visible: screen.mode.exposureModeLabelVisible && text !== ""
             Layout.row: screen.labelRow("currentExposureModeLabel")
             Layout.column: screen.labelColumn("currentExposureModeLabel")
         }
         ValueLabel {
+            widest: "EV=+5.0"
+            maximumWidth: screen.labelRoom
+            Layout.alignment: Qt.AlignRight
             text: screen.mode.currentExposureCompensationLabel
             visible: screen.mode.evLabelVisible && text !== ""
             Layout.row: screen.labelRow("currentExposureCompensationLabel")
             Layout.column: screen.labelColumn("currentExposureCompensationLabel")
         }
         ValueLabel {
+            widest: "ISO=102400"
+            maximumWidth: screen.labelRoom
+            Layout.alignment: Qt.AlignRight
             text: screen.mode.currentISOLabel
             visible: screen.mode.isoLabelVisible && text !== ""
             Layout.row: screen.labelRow("currentISOLabel")
@@ -84,17 +83,31 @@ Item {
     }
 
     // Lists open over the picture only: below the labels, and left of the shutter column.
-    readonly property real popupTop: upperRightLabelGroup.y + upperRightLabelGroup.height + 8
-    readonly property real popupRight: portrait ? Infinity : displayPartsButton.x - 4
+    readonly property real popupTop: upperRightLabelGroup.y + upperRightLabelGroup.height + Theme.space8
+    readonly property real popupRight: portrait ? Infinity : shootGroup.x - Theme.space8
     readonly property real popupLeft: portrait ? 0 : shootGroup.modeButtonReserve
-    Grid {
+    // The action row: from the left (portrait) or ending at the display button (landscape),
+    // wrapping upward when full.
+    Flow {
         id: pickerGroup
-        columns: 4
-        spacing: 6
+        width: Math.min(implicitRowWidth, screen.portrait
+                        ? screen.width - 2 * Theme.space8 - Theme.space12 - displayPartsButton.width
+                        : displayPartsButton.x - Theme.space8 - shootGroup.modeButtonReserve)
+        property real implicitRowWidth: {
+            let w = 0
+            for (let i = 0; i < children.length; ++i) {
+                if (children[i].visible && children[i].width > 0)
+                    w += children[i].width + spacing
+            }
+            return Math.max(0, w - spacing)
+        }
+        spacing: Theme.space8
+        flow: Flow.LeftToRight
 
         component Picker: PickerSkin {
             popupFrame: screen
             popupTop: screen.popupTop
+            popupAvoid: upperRightLabelGroup
             popupLeft: screen.popupLeft
             popupRight: screen.popupRight
         }
@@ -125,7 +138,7 @@ Item {
                 anchors.bottom: shootGroup.top
                 anchors.left: screen.left
             }
-            PropertyChanges { target: pickerGroup; anchors.bottomMargin: 16; anchors.leftMargin: 8 }
+            PropertyChanges { target: pickerGroup; anchors.bottomMargin: Theme.space12; anchors.leftMargin: Theme.space8 }
             AnchorChanges {
                 target: displayPartsButton
                 anchors.right: screen.right
@@ -133,8 +146,8 @@ Item {
             }
             PropertyChanges {
                 target: displayPartsButton
-                anchors.rightMargin: 8
-                anchors.bottomMargin: 16
+                anchors.rightMargin: Theme.space8
+                anchors.bottomMargin: Theme.space12
             }
         },
         State {
@@ -147,15 +160,15 @@ Item {
             }
             PropertyChanges {
                 target: displayPartsButton
-                anchors.rightMargin: 16
-                anchors.bottomMargin: 8
+                anchors.rightMargin: Theme.space12
+                anchors.bottomMargin: Theme.space8
             }
             AnchorChanges {
                 target: pickerGroup
                 anchors.right: displayPartsButton.left
                 anchors.bottom: screen.bottom
             }
-            PropertyChanges { target: pickerGroup; anchors.rightMargin: 6; anchors.bottomMargin: 8 }
+            PropertyChanges { target: pickerGroup; anchors.rightMargin: Theme.space8; anchors.bottomMargin: Theme.space8 }
         }
     ]
 }

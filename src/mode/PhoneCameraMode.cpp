@@ -5,8 +5,8 @@
 #include "ane/intent/IntentANE.h"
 #include "component/I18n.h"
 
-PhoneCameraMode::PhoneCameraMode(SorvaneAndroid *, QObject *parent)
-    : QObject(parent)
+PhoneCameraMode::PhoneCameraMode(SorvaneAndroid *app, QObject *parent)
+    : ModeView(app, parent)
     , m_viewState(QLatin1String(LAUNCHING))
 { }
 
@@ -28,8 +28,5 @@ void PhoneCameraMode::launchPhoneCamera()
 
 void PhoneCameraMode::setViewState(const char *state)
 {
-    if (m_viewState == QLatin1String(state))
-        return;
-    m_viewState = QLatin1String(state);
-    Q_EMIT viewStateChanged();
+    updateValue(m_viewState, QString::fromLatin1(state), &PhoneCameraMode::viewStateChanged);
 }

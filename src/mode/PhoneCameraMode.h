@@ -1,4 +1,6 @@
 #pragma once
+#include "ModeView.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -8,7 +10,7 @@ class SorvaneAndroid;
 // Hands over to the phone's own camera application: "launching" while the bridge starts
 // it, "fail" when that returned false. On success the application goes to the
 // background, and the root view stops everything and reconnects on return.
-class PhoneCameraMode : public QObject
+class PhoneCameraMode : public ModeView
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,8 +27,7 @@ public:
     QString viewState() const { return m_viewState; }
     QString message() const;
 
-public Q_SLOTS:
-    void launchPhoneCamera();
+    void launchPhoneCamera() override;
 
 Q_SIGNALS:
     void viewStateChanged();

@@ -13,10 +13,11 @@ Item {
     Text {
         id: message
         anchors.fill: parent
-        padding: 4
+        padding: Theme.space16
         text: Messages.wrapped(screen.mode.message)
-        color: screen.state === "fail" ? "#ff8a80" : "#ffffff"
-        font.pixelSize: 18
+        color: screen.state === "fail" ? Theme.error : Theme.text
+        font.pixelSize: Theme.body
+        lineHeight: Theme.lineHeight
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -3,6 +3,7 @@
 #include "SorvaneAndroid.h"
 #include "UiLogging.h"
 #include "ane/intent/IntentANE.h"
+#include "ane/intent/IntentExtension.h"
 #include "cameraremoteapi/JpegDecoder.h"
 #include "cameraremoteapi/example/LiveView.h"
 #include "cameraremoteapi/example/ZoomButton.h"
@@ -16,14 +17,10 @@
 #include <QPainterPath>
 
 SmartWatchMode::SmartWatchMode(SorvaneAndroid *app, QObject *parent)
-    : QObject(parent)
-    , m_app(app)
+    : LiveViewModeView(app, "SMART_WATCH", ViewState::PORTRAIT, parent)
     , m_shootButton(new MobileShootButton(app, this))
-    , m_zoomInButton(new ZoomButton(app, this))
-    , m_zoomOutButton(new ZoomButton(app, this))
     , m_decoder(new JpegDecoder(CameraJpeg::LIVE_VIEW, this))
 {
-    m_zoomOutButton->setZoomDirectionIsIn(false);
     connect(m_decoder, &JpegDecoder::decoded, this, &SmartWatchMode::onFrameDecoded);
     connect(m_decoder, &JpegDecoder::failed, this, [this] { onFrameDecoded(QImage()); });
     connect(m_shootButton, &MobileShootButton::alertRequested, this,
@@ -32,33 +29,41 @@ SmartWatchMode::SmartWatchMode(SorvaneAndroid *app, QObject *parent)
     // a failed picture alerts first and finishes right after, and its mark must be drawn.
     connect(m_shootButton, &MobileShootButton::alertRequested, this, &SmartWatchMode::dropWatchShot,
             Qt::QueuedConnection);
-    connect(m_app->setting(), &Setting::smartWatchModelNameChanged, this,
+    connect(app->setting(), &Setting::smartWatchModelNameChanged, this,
             &SmartWatchMode::smartWatchModelNameChanged);
+    if (IntentANE *bridge = SorvaneAndroid::getIntentANE(); bridge && bridge->extension()) {
+        connect(bridge->extension(), &IntentExtension::broadcastReceiversChanged, this,
+                &SmartWatchMode::watchConnectionChanged);
+    }
     enableShootButton();
+}
+
+QString SmartWatchMode::watchConnectionLabel() const
+{
+    IntentANE *bridge = SorvaneAndroid::getIntentANE();
+    IntentExtension *extension = bridge ? bridge->extension() : nullptr;
+    if (!extension)
+        return {};
+    if (extension->broadcastChannelTaken())
+        return I18n::text(QStringLiteral("SMART_WATCH_CHANNEL_TAKEN"));
+    const int count = extension->broadcastReceiverCount();
+    if (count < 0)
+        return {};
+    if (count == 0)
+        return I18n::text(QStringLiteral("SMART_WATCH_NONE_CONNECTED"));
+    return I18n::text(QStringLiteral("SMART_WATCH_CONNECTED")).arg(count);
+}
+
+bool SmartWatchMode::watchChannelTaken() const
+{
+    IntentANE *bridge = SorvaneAndroid::getIntentANE();
+    return bridge && bridge->extension() && bridge->extension()->broadcastChannelTaken();
 }
 
 SmartWatchMode::~SmartWatchMode()
 {
     // A decode under way is dropped with the decoder, not waited for.
     forceStop();
-}
-
-LiveView *SmartWatchMode::liveView() const
-{
-    return m_liveView;
-}
-
-void SmartWatchMode::setLiveView(LiveView *liveView)
-{
-    if (m_liveView == liveView)
-        return;
-    m_liveView = liveView;
-    Q_EMIT liveViewChanged();
-}
-
-QString SmartWatchMode::modeName() const
-{
-    return I18n::text(QStringLiteral("SMART_WATCH"));
 }
 
 QString SmartWatchMode::outputToLabel() const
@@ -78,14 +83,14 @@ QString SmartWatchMode::smartWatchSW2Label() const
 
 QString SmartWatchMode::smartWatchModelName() const
 {
-    return m_app->setting()->smartWatchModelName();
+    return app()->setting()->smartWatchModelName();
 }
 
 void SmartWatchMode::enableShootButton()
 {
     qCDebug(lcMode) << "SmartWatchMode.enableShootButton";
     m_stopped = false;
-    m_app->screenControl()->requestKeepScreenOn();
+    app()->screenControl()->requestKeepScreenOn();
     // A shot of an earlier run whose answer will never come no longer blocks the watch.
     dropWatchShot();
     m_shootButton->reset();
@@ -103,21 +108,21 @@ void SmartWatchMode::forceStop()
 {
     qCDebug(lcMode) << "SmartWatchMode.forceStop";
     m_stopped = true;
-    m_app->screenControl()->withdrawKeepScreenOn();
+    app()->screenControl()->withdrawKeepScreenOn();
     m_decoder->cancel();
     m_decoding = false;
     m_broadcastTimer.reset();
-    m_zoomInButton->forceStop();
-    m_zoomOutButton->forceStop();
+    stopZooming();
 }
 
 void SmartWatchMode::onBroadcastTick()
 {
     if (m_stopped)
         return forceStop();
-    if (m_decoding || !m_liveView)
+    LiveView *panel = liveView();
+    if (m_decoding || !panel)
         return;
-    const QByteArray &frame = m_liveView->getJpegByteArray();
+    const QByteArray &frame = panel->getJpegByteArray();
     if (frame.isEmpty())
         return;
     // Decoded at the size it is drawn on the watch; the decoder copies the bytes, since
@@ -272,7 +277,7 @@ void SmartWatchMode::dropWatchShot()
 
 void SmartWatchMode::zoomOneStep(bool in)
 {
-    Device *device = m_app->device();
+    Device *device = app()->device();
     if (!device)
         return;
     if (m_zoomInFlight == device)
@@ -294,11 +299,10 @@ void SmartWatchMode::selectOutput(const QString &modelName)
         && modelName != QLatin1String(Setting::SMART_WATCH_SW2))
         return;
     qCDebug(lcMode) << "SmartWatchMode.onOutputChange" << modelName;
-    m_app->setting()->setSmartWatchModelName(modelName);
+    app()->setting()->setSmartWatchModelName(modelName);
 }
 
 void SmartWatchMode::resize(qreal width, qreal height)
 {
-    if (ViewState::update(m_viewState, width, height))
-        Q_EMIT viewStateChanged();
+    updateViewState(width, height);
 }

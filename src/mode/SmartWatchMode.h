@@ -1,4 +1,5 @@
 #pragma once
+#include "LiveViewModeView.h"
 #include "ViewState.h"
 #include "event/SmartWatchEvent.h"
 
@@ -15,7 +16,6 @@ class JpegDecoder;
 class LiveView;
 class MobileShootButton;
 class SorvaneAndroid;
-class ZoomButton;
 
 // A smart watch as the camera's remote: every BROADCAST_INTERVAL the newest live view
 // frame is decoded off the GUI thread, scaled into the stored watch model's picture and
@@ -28,29 +28,24 @@ class ZoomButton;
 //
 // The outcome of a watch-released shot is marked on the next
 // SHOW_SUCCESS_OR_FAIL_LABEL_ON_SW_FRAME_COUNT pictures.
-class SmartWatchMode : public QObject
+class SmartWatchMode : public LiveViewModeView
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("cameraremoteapi/example/LiveView.h")
-    Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
     Q_MOC_INCLUDE("component/MobileShootButton.h")
     QML_ELEMENT
     QML_UNCREATABLE("Built by the root view")
     Q_PROPERTY(MobileShootButton *shootButton READ shootButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomInButton READ zoomInButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomOutButton READ zoomOutButton CONSTANT)
-    Q_PROPERTY(LiveView *liveView READ liveView WRITE setLiveView NOTIFY liveViewChanged)
-    Q_PROPERTY(QString modeName READ modeName CONSTANT)
     Q_PROPERTY(QString outputToLabel READ outputToLabel CONSTANT)
     Q_PROPERTY(QString smartWatchMN2Label READ smartWatchMN2Label CONSTANT)
     Q_PROPERTY(QString smartWatchSW2Label READ smartWatchSW2Label CONSTANT)
     // The watch model whose radio button is selected: the stored smartWatchModelName.
     Q_PROPERTY(
         QString smartWatchModelName READ smartWatchModelName NOTIFY smartWatchModelNameChanged)
-    Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
+    // The watches the pictures reach: how many are connected, or that none can be, said
+    // for the screen; empty where the platform cannot tell.
+    Q_PROPERTY(QString watchConnectionLabel READ watchConnectionLabel NOTIFY watchConnectionChanged)
+    Q_PROPERTY(bool watchChannelTaken READ watchChannelTaken NOTIFY watchConnectionChanged)
 public:
-    static constexpr const char *PORTRAIT = ViewState::PORTRAIT;
-    static constexpr const char *LANDSCAPE = ViewState::LANDSCAPE;
     static constexpr const char *SEND_BITMAP = "com.velinhart.zevu.SorvaneAndroid.SEND_BITMAP";
     static constexpr int BROADCAST_INTERVAL = 300;
     static constexpr int SHOW_SUCCESS_OR_FAIL_LABEL_ON_SW_FRAME_COUNT = 3;
@@ -61,16 +56,12 @@ public:
     ~SmartWatchMode() override;
 
     MobileShootButton *shootButton() const { return m_shootButton; }
-    ZoomButton *zoomInButton() const { return m_zoomInButton; }
-    ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
-    LiveView *liveView() const;
-    void setLiveView(LiveView *liveView);
-    QString modeName() const;
+    QString watchConnectionLabel() const;
+    bool watchChannelTaken() const;
     QString outputToLabel() const;
     QString smartWatchMN2Label() const;
     QString smartWatchSW2Label() const;
     QString smartWatchModelName() const;
-    QString viewState() const { return m_viewState; }
 
     bool isRunning() const { return !m_stopped; }
     bool isDecoding() const { return m_decoding; }
@@ -91,20 +82,19 @@ public:
     // that are no JPEG within the live view's limits.
     static QImage decodeFrame(const QByteArray &jpeg, QSize target = QSize());
 
+    void enableShootButton() override;
+    void forceStop() override;
+    void onVolumeButtonEvent(const QString &type) override;
+    void onSmartWatchEvent(const SmartWatchEvent &event) override;
+
 public Q_SLOTS:
-    void enableShootButton();
-    void forceStop();
-    void onVolumeButtonEvent(const QString &type);
-    void onSmartWatchEvent(const SmartWatchEvent &event);
     // The output choice: "SMART_WATCH_MN2" or "SMART_WATCH_SW2"; anything else is ignored.
     void selectOutput(const QString &modelName);
     void resize(qreal width, qreal height);
 
 Q_SIGNALS:
-    void liveViewChanged();
     void smartWatchModelNameChanged();
-    void viewStateChanged();
-    void alertRequested(const QString &message, bool showCloseButton);
+    void watchConnectionChanged();
     // Each picture as it goes to the watch (for the screen and tests).
     void pictureBroadcast(const QImage &picture);
 
@@ -117,12 +107,7 @@ private:
     void zoomOneStep(bool in);
     const QImage &mark(bool success, QSize target);
 
-    SorvaneAndroid *m_app;
     MobileShootButton *m_shootButton;
-    ZoomButton *m_zoomInButton;
-    ZoomButton *m_zoomOutButton;
-    QPointer<LiveView> m_liveView;
-    QString m_viewState = QLatin1String(PORTRAIT);
 
     std::unique_ptr<QTimer> m_broadcastTimer;
     bool m_decoding = false;

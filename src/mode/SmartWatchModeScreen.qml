@@ -16,77 +16,79 @@ Item {
     onHeightChanged: mode.resize(width, height)
     Component.onCompleted: mode.resize(width, height)
 
+    // Where the status zone ends: the banner comes beneath it.
+    readonly property real statusBottom: modeLabel.y + modeLabel.height
+
     ModeLabel {
         id: modeLabel
         anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 8
+        anchors.topMargin: Theme.space8
+        anchors.right: screen.portrait ? parent.right : shootGroup.left
+        anchors.rightMargin: screen.portrait ? Theme.space8 : Theme.space12
         text: screen.mode.modeName
     }
 
     ShootGroup {
         id: shootGroup
         portrait: screen.portrait
-        topClearance: modeLabel.y + modeLabel.height + 8
+        topClearance: screen.portrait ? 0 : Theme.space8
 
         ZoomButtonSkin { zoomButton: screen.mode.zoomInButton }
         ShootButtonSkin { shootButton: screen.mode.shootButton }
         ZoomButtonSkin { zoomButton: screen.mode.zoomOutButton }
     }
 
-    component WatchRadioButton: RadioButton {
-        required property string value
-        checked: value === "SMART_WATCH_MN2"
-                 ? screen.mode.smartWatchModelName === "SMART_WATCH_MN2"
-                 : screen.mode.smartWatchModelName !== "SMART_WATCH_MN2"
-        focusPolicy: Qt.NoFocus
-        implicitHeight: 48
-        Accessible.role: Accessible.RadioButton
-        Accessible.name: text
-        onToggled: if (checked) screen.mode.selectOutput(value)
-        contentItem: Text {
-            text: parent.text
-            color: "#ffffff"
-            font.pixelSize: 15
-            leftPadding: parent.indicator.width + parent.spacing
-            verticalAlignment: Text.AlignVCenter
-        }
-    }
-
-    Rectangle {
+    // The output choice, on one panel in a corner, off the middle of the picture: first in
+    // the action row, in landscape beside the Mode button.
+    Panel {
         id: outputGroup
-        width: outputColumn.implicitWidth + 16
-        height: outputColumn.implicitHeight + 12
-        radius: 6
-        color: "#e6111111"
+        objectName: "outputGroup"
+        width: outputColumn.implicitWidth + 2 * Theme.space12
+        height: outputColumn.implicitHeight + 2 * Theme.space8
 
         Column {
             id: outputColumn
             anchors.centerIn: parent
-            spacing: 2
 
             Label {
+                height: Theme.plateBody
+                verticalAlignment: Text.AlignVCenter
                 text: screen.mode.outputToLabel
-                color: "#ffffff"
-                font.pixelSize: 15
+                color: Theme.text
+                font.pixelSize: Theme.status
                 font.bold: true
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
             ButtonGroup { id: outputToRadioButtonGroup }
-            WatchRadioButton {
+            ThemedRadioButton {
                 id: smartWatchMN2RadioButton
                 objectName: "smartWatchMN2RadioButton"
                 ButtonGroup.group: outputToRadioButtonGroup
-                value: "SMART_WATCH_MN2"
                 text: screen.mode.smartWatchMN2Label
+                checked: screen.mode.smartWatchModelName === "SMART_WATCH_MN2"
+                onToggled: if (checked) screen.mode.selectOutput("SMART_WATCH_MN2")
             }
-            WatchRadioButton {
+            ThemedRadioButton {
                 id: smartWatchSW2RadioButton
                 objectName: "smartWatchSW2RadioButton"
                 ButtonGroup.group: outputToRadioButtonGroup
-                value: "SMART_WATCH_SW2"
                 text: screen.mode.smartWatchSW2Label
+                checked: screen.mode.smartWatchModelName !== "SMART_WATCH_MN2"
+                onToggled: if (checked) screen.mode.selectOutput("SMART_WATCH_SW2")
+            }
+            // Whether the pictures reach a watch: none connected, how many, or another
+            // running instance holding the connection.
+            Text {
+                objectName: "watchConnectionLabel"
+                visible: text !== ""
+                width: Math.min(implicitWidth, screen.width - 2 * Theme.statusZoneLeft)
+                text: Messages.wrapped(screen.mode.watchConnectionLabel)
+                color: screen.mode.watchChannelTaken ? Theme.warning : Theme.text2
+                font.pixelSize: Theme.body
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: screen.mode.watchConnectionLabel
             }
         }
     }
@@ -98,19 +100,23 @@ Item {
             AnchorChanges {
                 target: outputGroup
                 anchors.bottom: shootGroup.top
-                anchors.right: screen.right
+                anchors.left: screen.left
             }
-            PropertyChanges { target: outputGroup; anchors.bottomMargin: 16; anchors.rightMargin: 8 }
+            PropertyChanges { target: outputGroup; anchors.bottomMargin: Theme.space12; anchors.leftMargin: Theme.space8 }
         },
         State {
             name: "landscape"
             when: !screen.portrait
             AnchorChanges {
                 target: outputGroup
-                anchors.right: shootGroup.left
+                anchors.left: screen.left
                 anchors.bottom: screen.bottom
             }
-            PropertyChanges { target: outputGroup; anchors.rightMargin: 16; anchors.bottomMargin: 8 }
+            PropertyChanges {
+                target: outputGroup
+                anchors.leftMargin: 2 * Theme.space8 + Theme.modeButtonWidth
+                anchors.bottomMargin: Theme.space8
+            }
         }
     ]
 }

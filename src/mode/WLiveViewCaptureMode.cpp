@@ -10,23 +10,19 @@
 #include "component/PhoneCamera.h"
 #include "component/RotateLiveViewButton.h"
 #include "event/VolumeButtonEvent.h"
-#include "mode/NormalMode.h"
+#include "mode/ViewState.h"
 
 #include <QBuffer>
+#include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <cmath>
 
 WLiveViewCaptureMode::WLiveViewCaptureMode(SorvaneAndroid *app, QObject *parent)
-    : QObject(parent)
-    , m_app(app)
+    : LiveViewModeView(app, "W_LIVEVIEW_CAPTURE", ViewState::LANDSCAPE, parent)
     , m_cameraFactory([](QObject *owner) { return PhoneCamera::createDefault(owner); })
     , m_captureButton(new CaptureButton(this))
-    , m_zoomInButton(new ZoomButton(app, this))
-    , m_zoomOutButton(new ZoomButton(app, this))
-    , m_viewState(QLatin1String(NormalMode::LANDSCAPE))
 {
-    m_zoomOutButton->setZoomDirectionIsIn(false);
     m_captureTimer.setSingleShot(true);
     m_captureTimer.setInterval(CAPTURE_DELAY_MS);
     connect(&m_captureTimer, &QTimer::timeout, this, &WLiveViewCaptureMode::onCaptureTimer);
@@ -57,48 +53,11 @@ QRectF WLiveViewCaptureMode::getCameraCandidateRect(qreal screenWidth, qreal scr
 QRectF WLiveViewCaptureMode::candidateRect() const
 {
     QSizeF screen(m_width, m_height);
-    if (screen.isEmpty() && m_liveViewCaptureGroup) {
-        const QQuickItem *holder = m_liveViewCaptureGroup->parentItem();
-        screen = holder ? holder->size() : m_liveViewCaptureGroup->size();
+    if (screen.isEmpty() && liveViewCaptureGroup()) {
+        const QQuickItem *holder = liveViewCaptureGroup()->parentItem();
+        screen = holder ? holder->size() : liveViewCaptureGroup()->size();
     }
     return getCameraCandidateRect(screen.width(), screen.height());
-}
-
-QString WLiveViewCaptureMode::modeName() const
-{
-    return I18n::text(QStringLiteral("W_LIVEVIEW_CAPTURE"));
-}
-
-void WLiveViewCaptureMode::setLiveView(LiveView *liveView)
-{
-    if (m_liveView == liveView)
-        return;
-    m_liveView = liveView;
-    Q_EMIT partsChanged();
-}
-
-void WLiveViewCaptureMode::setRotateLiveViewButton(RotateLiveViewButton *button)
-{
-    if (m_rotateLiveViewButton == button)
-        return;
-    m_rotateLiveViewButton = button;
-    Q_EMIT partsChanged();
-}
-
-void WLiveViewCaptureMode::setLiveViewCaptureGroup(QQuickItem *group)
-{
-    if (m_liveViewCaptureGroup == group)
-        return;
-    m_liveViewCaptureGroup = group;
-    Q_EMIT partsChanged();
-}
-
-void WLiveViewCaptureMode::setCameraSprite(QQuickItem *sprite)
-{
-    if (m_cameraSprite == sprite)
-        return;
-    m_cameraSprite = sprite;
-    Q_EMIT partsChanged();
 }
 
 void WLiveViewCaptureMode::enableShootButton()
@@ -110,7 +69,7 @@ void WLiveViewCaptureMode::enableShootButton()
 
 void WLiveViewCaptureMode::startSmartPhoneCamera()
 {
-    if (!PhoneCamera::isSupported() || !m_cameraSprite) {
+    if (!PhoneCamera::isSupported() || !cameraSprite()) {
         qCDebug(lcMode) << "WLiveViewCaptureMode.startSmartPhoneCamera: no camera or no area";
         return;
     }
@@ -129,7 +88,7 @@ void WLiveViewCaptureMode::startSmartPhoneCamera()
     m_video = new CameraVideoItem();
     m_camera->attach(m_video->videoSink());
     sizeCameraArea();
-    m_video->setParentItem(m_cameraSprite);
+    m_video->setParentItem(cameraSprite());
     Q_EMIT cameraChanged();
     updateCameraSizeAndPositions();
 }
@@ -138,12 +97,12 @@ void WLiveViewCaptureMode::startSmartPhoneCamera()
 // is stretched onto it per axis, so the whole picture fills the half exactly.
 void WLiveViewCaptureMode::sizeCameraArea()
 {
-    if (!m_camera || !m_cameraSprite)
+    if (!m_camera || !cameraSprite())
         return;
     const QRectF rect = candidateRect();
     const QSize cameraSize = m_camera->size();
-    m_cameraSprite->setPosition({0, 0});
-    m_cameraSprite->setSize(rect.size());
+    cameraSprite()->setPosition({0, 0});
+    cameraSprite()->setSize(rect.size());
     m_cameraScaleX = rect.width() / cameraSize.width();
     m_cameraScaleY = rect.height() / cameraSize.height();
     if (m_video) {
@@ -157,13 +116,13 @@ void WLiveViewCaptureMode::updateCameraSizeAndPositions()
 {
     // Without a camera (none could be opened) the live view keeps the whole group rather
     // than shrinking to an empty camera area.
-    if (!m_liveView || !m_cameraSprite || !m_camera)
+    if (!liveView() || !cameraSprite() || !m_camera)
         return;
-    m_liveView->setSize(m_cameraSprite->size());
-    m_liveView->setPosition({m_cameraSprite->width(), 0});
+    liveView()->setSize(cameraSprite()->size());
+    liveView()->setPosition({cameraSprite()->width(), 0});
     // The rotate button's place is the root view's property; it follows the live view half.
     Q_EMIT rotateButtonPositionRequested(
-        {m_cameraSprite->width() + ROTATE_BUTTON_MARGIN, ROTATE_BUTTON_MARGIN});
+        {cameraSprite()->width() + ROTATE_BUTTON_MARGIN, ROTATE_BUTTON_MARGIN});
 }
 
 void WLiveViewCaptureMode::forceStop()
@@ -211,20 +170,20 @@ void WLiveViewCaptureMode::onCaptureButtonTapped()
     qCDebug(lcMode) << "WLiveViewCaptureMode.onCaptureButtonTapped";
     m_captureButton->setEnabled(false);
     m_capturing = true;
-    if (m_liveViewCaptureGroup) {
-        m_capturePreviousWidth = m_liveViewCaptureGroup->width();
-        m_capturePreviousHeight = m_liveViewCaptureGroup->height();
-        const qreal cameraWidth = m_cameraSprite ? m_cameraSprite->width() : 0;
-        const qreal liveViewWidth = m_liveView ? m_liveView->width() : 0;
-        const qreal liveViewHeight = m_liveView ? m_liveView->height() : 0;
-        m_liveViewCaptureGroup->setSize({liveViewWidth + cameraWidth, liveViewHeight});
+    if (liveViewCaptureGroup()) {
+        m_capturePreviousWidth = liveViewCaptureGroup()->width();
+        m_capturePreviousHeight = liveViewCaptureGroup()->height();
+        const qreal cameraWidth = cameraSprite() ? cameraSprite()->width() : 0;
+        const qreal liveViewWidth = liveView() ? liveView()->width() : 0;
+        const qreal liveViewHeight = liveView() ? liveView()->height() : 0;
+        liveViewCaptureGroup()->setSize({liveViewWidth + cameraWidth, liveViewHeight});
     }
     m_captureTimer.start();
 }
 
 void WLiveViewCaptureMode::onCaptureTimer()
 {
-    QQuickItem *group = m_liveViewCaptureGroup;
+    QQuickItem *group = liveViewCaptureGroup();
     QQuickWindow *window = group ? group->window() : nullptr;
     if (!window || group->size().isEmpty()) {
         finishCapture({});
@@ -268,8 +227,8 @@ void WLiveViewCaptureMode::finishCapture(const QByteArray &png)
 
 void WLiveViewCaptureMode::restoreCaptureGroupSize()
 {
-    if (m_liveViewCaptureGroup)
-        m_liveViewCaptureGroup->setSize({m_capturePreviousWidth, m_capturePreviousHeight});
+    if (liveViewCaptureGroup())
+        liveViewCaptureGroup()->setSize({m_capturePreviousWidth, m_capturePreviousHeight});
 }
 
 void WLiveViewCaptureMode::resize(qreal width, qreal height)
@@ -278,12 +237,7 @@ void WLiveViewCaptureMode::resize(qreal width, qreal height)
         return;
     m_width = width;
     m_height = height;
-    const QString state
-        = QLatin1String(width < height ? NormalMode::PORTRAIT : NormalMode::LANDSCAPE);
-    if (m_viewState != state) {
-        m_viewState = state;
-        Q_EMIT viewStateChanged();
-    }
+    updateViewState(width, height);
     // The halves follow the screen; the camera keeps running.
     sizeCameraArea();
     updateCameraSizeAndPositions();

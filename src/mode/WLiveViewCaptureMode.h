@@ -1,9 +1,7 @@
 #pragma once
-#include "cameraremoteapi/example/LiveView.h"
-#include "component/RotateLiveViewButton.h"
+#include "LiveViewModeView.h"
+
 #include <QObject>
-#include <QPointer>
-#include <QQuickItem>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
@@ -16,7 +14,6 @@ class CaptureButton;
 class PhoneCamera;
 class QQuickItemGrabResult;
 class SorvaneAndroid;
-class ZoomButton;
 
 // Side-by-side capture, landscape only: the phone camera's picture fills the left half
 // of the capture group (the camera area), the live view the right half, each half
@@ -27,24 +24,13 @@ class ZoomButton;
 //   tap: group sized to the two halves --CAPTURE_DELAY_MS--> grab --ready--> save,
 //        group size restored, button enabled (no snapshot in GRAB_TIMEOUT_MS: failed save)
 //   forceStop: rotate button to (4, 4), camera and video picture released
-class WLiveViewCaptureMode : public QObject
+class WLiveViewCaptureMode : public LiveViewModeView
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("cameraremoteapi/example/ZoomButton.h")
     Q_MOC_INCLUDE("component/CaptureButton.h")
     QML_ELEMENT
     QML_UNCREATABLE("Built by the root view")
-    Q_PROPERTY(LiveView *liveView READ liveView WRITE setLiveView NOTIFY partsChanged)
-    Q_PROPERTY(RotateLiveViewButton *rotateLiveViewButton READ rotateLiveViewButton WRITE
-                   setRotateLiveViewButton NOTIFY partsChanged)
-    Q_PROPERTY(QQuickItem *liveViewCaptureGroup READ liveViewCaptureGroup WRITE
-                   setLiveViewCaptureGroup NOTIFY partsChanged)
-    Q_PROPERTY(QQuickItem *cameraSprite READ cameraSprite WRITE setCameraSprite NOTIFY partsChanged)
     Q_PROPERTY(CaptureButton *captureButton READ captureButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomInButton READ zoomInButton CONSTANT)
-    Q_PROPERTY(ZoomButton *zoomOutButton READ zoomOutButton CONSTANT)
-    Q_PROPERTY(QString modeName READ modeName CONSTANT)
-    Q_PROPERTY(QString viewState READ viewState NOTIFY viewStateChanged)
     Q_PROPERTY(bool cameraInUse READ cameraInUse NOTIFY cameraChanged)
 public:
     static constexpr qreal STATUS_BAR_HEIGHT = 20;
@@ -67,19 +53,7 @@ public:
     // Tests hand in their own cameras; the default takes the phone's default camera.
     void setCameraFactory(CameraFactory factory) { m_cameraFactory = std::move(factory); }
 
-    LiveView *liveView() const { return m_liveView; }
-    void setLiveView(LiveView *liveView);
-    RotateLiveViewButton *rotateLiveViewButton() const { return m_rotateLiveViewButton; }
-    void setRotateLiveViewButton(RotateLiveViewButton *button);
-    QQuickItem *liveViewCaptureGroup() const { return m_liveViewCaptureGroup; }
-    void setLiveViewCaptureGroup(QQuickItem *group);
-    QQuickItem *cameraSprite() const { return m_cameraSprite; }
-    void setCameraSprite(QQuickItem *sprite);
     CaptureButton *captureButton() const { return m_captureButton; }
-    ZoomButton *zoomInButton() const { return m_zoomInButton; }
-    ZoomButton *zoomOutButton() const { return m_zoomOutButton; }
-    QString modeName() const;
-    QString viewState() const { return m_viewState; }
     bool cameraInUse() const { return m_camera != nullptr; }
     PhoneCamera *camera() const { return m_camera; }
     CameraVideoItem *video() const { return m_video; }
@@ -87,22 +61,19 @@ public:
     qreal cameraScaleX() const { return m_cameraScaleX; }
     qreal cameraScaleY() const { return m_cameraScaleY; }
 
+    void enableShootButton() override;
+    void startSmartPhoneCamera() override;
+    void updateCameraSizeAndPositions() override;
+    void forceStop() override;
+    void onVolumeButtonEvent(const QString &type) override;
+
 public Q_SLOTS:
-    void enableShootButton();
-    void startSmartPhoneCamera();
-    void updateCameraSizeAndPositions();
-    void forceStop();
-    void onVolumeButtonEvent(const QString &type);
     void resize(qreal width, qreal height);
 
 Q_SIGNALS:
-    void partsChanged();
-    void viewStateChanged();
     void cameraChanged();
     // The path of the saved picture; empty when nothing was written.
     void captureFinished(const QString &path);
-    // Where the root view's rotate button goes: the live view half's corner, or (4, 4).
-    void rotateButtonPositionRequested(const QPointF &position);
 
 private:
     QRectF candidateRect() const;
@@ -113,26 +84,18 @@ private:
     void finishCapture(const QByteArray &png);
     void restoreCaptureGroupSize();
 
-    SorvaneAndroid *m_app;
     CameraFactory m_cameraFactory;
-    QPointer<LiveView> m_liveView;
-    QPointer<RotateLiveViewButton> m_rotateLiveViewButton;
-    QPointer<QQuickItem> m_liveViewCaptureGroup;
-    QPointer<QQuickItem> m_cameraSprite;
     PhoneCamera *m_camera = nullptr;
     CameraVideoItem *m_video = nullptr;
     qreal m_cameraScaleX = 1;
     qreal m_cameraScaleY = 1;
     CaptureButton *m_captureButton;
-    ZoomButton *m_zoomInButton;
-    ZoomButton *m_zoomOutButton;
     QTimer m_captureTimer;
     QTimer m_grabDeadline;
     QSharedPointer<QQuickItemGrabResult> m_grab;
     bool m_capturing = false;
     qreal m_capturePreviousWidth = 0;
     qreal m_capturePreviousHeight = 0;
-    QString m_viewState;
     qreal m_width = 0;
     qreal m_height = 0;
 };

@@ -14,11 +14,18 @@ Item {
     onHeightChanged: mode.resize(width, height)
     Component.onCompleted: mode.resize(width, height)
 
+    // The root view's rotate button, in this screen's coordinates: the name keeps clear of it.
+    property rect rotateButtonRect: Qt.rect(0, 0, 0, 0)
+    // Where the status zone ends: the banner comes beneath it.
+    readonly property real statusBottom: modeLabel.y + modeLabel.height
+
     ModeLabel {
         id: modeLabel
-        anchors.top: parent.top
+        readonly property bool meetsRotate: screen.rotateButtonRect.width > 0
+                && screen.width - Theme.space8 - width < screen.rotateButtonRect.x + screen.rotateButtonRect.width + Theme.space8
+        y: meetsRotate ? screen.rotateButtonRect.y + screen.rotateButtonRect.height + Theme.space8 : Theme.space8
         anchors.right: parent.right
-        anchors.margins: 8
+        anchors.rightMargin: Theme.space8
         text: screen.mode.modeName
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -27,7 +34,7 @@ Item {
     // Always the landscape column: the mode turns the screen on its side.
     ShootGroup {
         portrait: false
-        topClearance: modeLabel.y + modeLabel.height + 8
+        topClearance: modeLabel.y + modeLabel.height + Theme.space8
 
         ZoomButtonSkin { zoomButton: screen.mode.zoomInButton }
         CaptureButtonSkin { captureButton: screen.mode.captureButton }

@@ -1,21 +1,20 @@
 import QtQuick
+import Sorvane
 
-// A row of the spinning lists (interval time, motion threshold digits): solid 0x111111.
-Rectangle {
+// A row of the spinning lists (interval time, threshold digits): 48 high, `list` type;
+// the current row in `figure` type on the band that TumblerBand draws behind it.
+Item {
     id: row
-
     property string text
     property bool current: false
-
-    implicitWidth: caption.implicitWidth + 24
-    implicitHeight: 44
-    color: "#111111"
-
+    implicitWidth: caption.implicitWidth + Theme.space24
+    implicitHeight: Theme.row
     Text {
         id: caption
         anchors.centerIn: parent
         text: row.text
-        color: row.current ? "#33b5e5" : "#ffffff"
-        font.pixelSize: 20
+        color: Theme.text
+        font.pixelSize: row.current ? Theme.figure : Theme.list
+        font.bold: row.current
     }
 }

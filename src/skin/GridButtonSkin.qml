@@ -1,35 +1,30 @@
 import QtQuick
 import QtQuick.Templates as T
+import Sorvane
 
-// Face of the grid button: a plate with a grid sign of four lines, lit while the grid
-// is shown (the button's `checked`).
+// Face of the grid button: a plate with a grid sign of four lines; while the grid is
+// shown (the button's `checked`) an accent outline and an accent sign.
 Item {
     id: skin
-
     required property T.AbstractButton control
-
-    implicitWidth: 64
-    implicitHeight: 64
-    opacity: control.enabled ? 1.0 : 0.3
-
-    component Line: Rectangle { color: skin.control.checked ? "#33b5e5" : "#ccffffff" }
-
+    implicitWidth: Theme.target
+    implicitHeight: Theme.target
+    opacity: control.enabled ? 1.0 : Theme.opacityDisabled
+    component Line: Rectangle { color: skin.control.checked ? Theme.accent : Theme.text }
     Rectangle {
         anchors.fill: parent
-        radius: 10
-        color: skin.control.down ? "#8033b5e5" : "#b3000000"
-        border.color: skin.control.checked ? "#33b5e5" : "#80ffffff"
-        border.width: skin.control.checked ? 3 : 1
+        radius: Theme.radiusButton
+        color: skin.control.down ? Theme.accent : Theme.plate
+        border.color: skin.control.checked ? Theme.accent : Theme.plateEdge
+        border.width: skin.control.checked ? Theme.strokeOutline : Theme.strokeEdge
     }
-
     Item {
         anchors.centerIn: parent
-        width: parent.width * 0.5
-        height: parent.height * 0.5
-
-        Line { x: parent.width / 3 - 1; width: 2; height: parent.height }
-        Line { x: parent.width * 2 / 3 - 1; width: 2; height: parent.height }
-        Line { y: parent.height / 3 - 1; height: 2; width: parent.width }
-        Line { y: parent.height * 2 / 3 - 1; height: 2; width: parent.width }
+        width: Theme.glyph
+        height: Theme.glyph
+        Line { x: 7; width: Theme.strokeOutline; height: parent.height }
+        Line { x: 15; width: Theme.strokeOutline; height: parent.height }
+        Line { y: 7; height: Theme.strokeOutline; width: parent.width }
+        Line { y: 15; height: Theme.strokeOutline; width: parent.width }
     }
 }

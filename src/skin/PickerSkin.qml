@@ -5,47 +5,22 @@ import Sorvane
 // Face of a setting picker: a caption button that opens a pop-up above itself, centred
 // on it, with a single-choice list. The controller decides when it opens and closes;
 // any controller with the pickers' face members will do (the bracketing-type button).
-AbstractButton {
+PlateButton {
     id: control
-
     required property QtObject picker
     // Where the list stays, in the coordinates of `popupFrame` (the window when null):
-    // below `popupTop` (the mode's labels), between `popupLeft` and `popupRight` (the
-    // mode button, the shutter column).
+    // below `popupTop` (the mode's labels) where it would lie under `popupAvoid` (the label
+    // group), between `popupLeft` and `popupRight` (the mode button, the shutter column).
     property Item popupFrame: null
     property real popupTop: 0
+    property Item popupAvoid: null
     property real popupLeft: 0
     property real popupRight: Infinity
-
     visible: picker.visible
     text: picker.caption
-    implicitWidth: Math.max(48, caption.implicitWidth)
-    implicitHeight: 56
-    focusPolicy: Qt.NoFocus
-    opacity: enabled ? 1.0 : 0.3
+    open: picker.popupOpen
     Accessible.role: Accessible.ButtonMenu
-    Accessible.name: text
     onClicked: picker.onButtonTapped()
-
-    background: Rectangle {
-        radius: 8
-        color: control.down ? "#33b5e5" : "#cc000000"
-        border.color: control.picker.popupOpen ? "#33b5e5" : "#e6ffffff"
-        border.width: 2
-    }
-
-    contentItem: Text {
-        id: caption
-        text: control.text
-        color: "#ffffff"
-        font.pixelSize: 18
-        font.bold: true
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        leftPadding: 6
-        rightPadding: 6
-    }
-
     Connections {
         target: control.picker
         function onPopupOpenChanged() {
@@ -55,85 +30,82 @@ AbstractButton {
                 popup.close()
         }
     }
-
     Popup {
         id: popup
-
-        property real room: 400
-        readonly property real rowHeight: 52
-
+        property int rows: 3
         // In the control's coordinates, taken as the list opens (the control moves when
         // the screen turns, which a binding would not see).
         property real leftLimit: -Infinity
         property real rightLimit: Infinity
         x: Math.max(leftLimit, Math.min((control.width - width) / 2, rightLimit - width))
-        y: -height - 8
-        width: Math.min(control.picker.listWidth > 0 ? control.picker.listWidth
-                                                     : Math.max(control.width, 180),
-                        rightLimit - leftLimit)
-        // Whole rows only, so the first and the last row are never cut in half.
-        height: Math.min(list.count, Math.max(1, Math.floor((room - topPadding - bottomPadding) / rowHeight)))
-                * rowHeight + topPadding + bottomPadding
-        margins: 8
-        padding: 4
+        // Above the whole action row, when it has wrapped onto two lines.
+        y: -control.y - height - Theme.space8
+        width: Math.max(Theme.listMinWidth,
+                        Math.min(control.picker.listWidth > 0 ? control.picker.listWidth
+                                                              : Math.max(control.width, 180),
+                                 Theme.listMaxWidth, rightLimit - leftLimit))
+        // Whole rows only: 3, 5 or 7, never one or a cut row.
+        height: rows * Theme.row + topPadding + bottomPadding
+        margins: Theme.space8
+        padding: Theme.space4
         // Modal without dimming: the tap that closes the list presses nothing beneath it.
         modal: true
         dim: false
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-
+        function roomBelow(top) {
+            return control.mapToItem(control.popupFrame, 0, -control.y).y - top - Theme.space8 * 2
+                    - topPadding - bottomPadding
+        }
         onAboutToShow: {
-            room = Math.max(rowHeight + topPadding + bottomPadding,
-                            control.mapToItem(control.popupFrame, 0, 0).y - control.popupTop - 16)
-            leftLimit = control.mapFromItem(control.popupFrame, control.popupLeft, 0).x
-            rightLimit = control.popupRight === Infinity
-                    ? Infinity : control.mapFromItem(control.popupFrame, control.popupRight, 0).x
+            const frame = control.popupFrame
+            const origin = control.mapToItem(frame, 0, 0)
+            let left = control.popupLeft
+            let right = control.popupRight
+            // Under the labels only where it would meet them: a list left of them may
+            // take the window's whole height.
+            const avoid = control.popupAvoid
+            let top = Theme.space8
+            if (avoid && avoid.visible) {
+                const a = avoid.mapToItem(frame, 0, 0)
+                const listLeft = Math.max(left, Math.min(origin.x + (control.width - width) / 2,
+                                                         right - width))
+                const meets = listLeft < a.x + avoid.width && listLeft + width > a.x
+                if (meets) {
+                    if (roomBelow(control.popupTop) >= 3 * Theme.row)
+                        top = control.popupTop
+                    else
+                        right = Math.min(right, a.x - Theme.space8)
+                }
+            }
+            const expanded = frame !== null && Math.min(frame.width, frame.height) >= 576
+            rows = Math.max(1, Theme.listRows(list.count, roomBelow(top), expanded))
+            leftLimit = control.mapFromItem(frame, left, 0).x
+            rightLimit = right === Infinity ? Infinity : control.mapFromItem(frame, right, 0).x
             // Opens around the camera's value without marking it: the mode's labels show it.
             list.positionViewAtIndex(Math.max(0, control.picker.currentItemIndex()), ListView.Center)
         }
         onClosed: control.picker.onPopupClosed()
-
-        background: Rectangle {
-            color: "#f2111111"
-            border.color: "#33b5e5"
-            border.width: 2
-            radius: 8
-        }
-
-        contentItem: ListView {
-            id: list
-            clip: true
-            model: control.picker.itemList
-            boundsBehavior: Flickable.StopAtBounds
-            Accessible.role: Accessible.List
-            Accessible.name: control.text
-            delegate: ItemDelegate {
-                id: row
-
-                required property var modelData
-                required property int index
-
-                width: ListView.view.width
-                height: popup.rowHeight
-                padding: 0
-                text: modelData.label
-                Accessible.role: Accessible.ListItem
-                Accessible.name: text
-                onClicked: control.picker.selectItem(index)
-
-                background: Rectangle {
-                    color: row.down ? "#33b5e5" : "transparent"
-                }
-                contentItem: Text {
-                    text: row.text
-                    color: "#ffffff"
-                    font.pixelSize: 20
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                    leftPadding: 16
-                    rightPadding: 16
+        background: Panel {}
+        contentItem: Item {
+            ListView {
+                id: list
+                anchors.fill: parent
+                clip: true
+                model: control.picker.itemList
+                boundsBehavior: Flickable.StopAtBounds
+                snapMode: ListView.SnapToItem
+                Accessible.role: Accessible.List
+                Accessible.name: control.text
+                delegate: ListRow {
+                    required property var modelData
+                    required property int index
+                    width: ListView.view.width
+                    text: modelData.label
+                    onClicked: control.picker.selectItem(index)
                 }
             }
+            ListCue { list: list }
         }
     }
 }

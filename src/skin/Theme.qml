@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Sorvane
 
 // The one place for the application's look: colours, type, spacing, radii, strokes,
 // touch sizes and motion. Screens and skins read these tokens and hold no literals.
@@ -25,6 +26,12 @@ QtObject {
     readonly property color hover: "#14FFFFFF"
     readonly property color track: "#3DFFFFFF"
     readonly property color peaking: "#FF40C0"
+    readonly property color buttonEdge: "#66FFFFFF"
+    readonly property color alertEdge: "#29FFFFFF"
+    readonly property color scrim: "#80000000"
+    readonly property color alertScrim: "#B3000000"
+    readonly property color shutterDisc: "#F2F2F2"
+    readonly property color progressTrack: "#29FFFFFF"
 
     // Opacity
     readonly property real opacityPlate: 0.72
@@ -77,6 +84,32 @@ QtObject {
     readonly property int row: 48
     readonly property int sliderHandle: 24
     readonly property int sliderHandlePressed: 28
+    readonly property int sliderTrack: 4
+    readonly property int shutterDiscSize: 64
+    readonly property int shutterDiscPressed: 56
+    readonly property int recordSquare: 28
+    readonly property int radioRing: 20
+    readonly property int radioDot: 10
+    readonly property int accentBar: 4
+    readonly property int scrollBar: 3
+    readonly property int listFade: 16
+    readonly property int glyph: 24
+    readonly property int panelButtonWidth: 96
+    // The Mode button: one width in both languages, so the shutter row fits at 320.
+    readonly property int modeButtonWidth: 56
+    readonly property int tumblerWheel: 56
+    readonly property int bannerMinHeight: 56
+    readonly property int bannerMaxWidth: 480
+    readonly property int toastMaxWidth: 400
+    readonly property int alertMaxWidth: 400
+    readonly property int progressMaxWidth: 360
+    readonly property int listMinWidth: 160
+    readonly property int listMaxWidth: 320
+    // The status zone never starts left of this: the left column (rotate, grid) holds it.
+    readonly property int statusZoneLeft: 64
+    // Lines per em: Japanese glyphs need the taller line.
+    readonly property bool japanese: Messages.japanese
+    readonly property real lineHeight: japanese ? 1.5 : 1.25
 
     // Motion (ms)
     readonly property int press: 80
@@ -93,5 +126,17 @@ QtObject {
     }
     function factor(shortSide) {
         return shortSide >= 720 ? 1.25 : 1.0
+    }
+    // The one-line plate height for a text size.
+    function plateHeight(pixelSize) {
+        return pixelSize >= 24 ? plateFigure : pixelSize >= 18 ? plateList
+                                                               : pixelSize >= 16 ? plateBody : plateSmall
+    }
+    // Rows a list shows: 3, 5 or 7 (7 only in an expanded window) whole rows in `room`.
+    function listRows(count, room, expanded) {
+        const fit = Math.floor(room / row)
+        const most = expanded ? 7 : 5
+        const rows = fit >= most ? most : fit >= 5 ? 5 : 3
+        return Math.min(count, rows)
     }
 }

@@ -5,11 +5,12 @@ import Sorvane
 // finger sliding off the button; a cancelled press counts as leaving.
 Item {
     id: control
-
     required property ZoomButton zoomButton
-
-    implicitWidth: 64
-    implicitHeight: 64
+    // 48 where the window's short side is under 360, 56 elsewhere.
+    property bool small: false
+    implicitWidth: small ? Theme.zoomSmall : Theme.zoom
+    implicitHeight: implicitWidth
+    opacity: enabled ? 1.0 : Theme.opacityDisabled
     Accessible.role: Accessible.Button
     Accessible.name: Messages.text(zoomButton.zoomDirectionIsIn ? "ACCESSIBLE_ZOOM_IN"
                                                                 : "ACCESSIBLE_ZOOM_OUT")
@@ -18,23 +19,29 @@ Item {
         zoomButton.pointerDown()
         zoomButton.pointerUp()
     }
-
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: area.pressed && area.containsMouse ? "#33b5e5" : "#cc000000"
-        border.color: "#e6ffffff"
-        border.width: 3
+        color: area.pressed && area.containsMouse ? Theme.accent : Theme.plate
+        border.color: Theme.text
+        border.width: Theme.strokeOutline
     }
-
-    Text {
+    // The sign drawn, so that plus and minus have one weight and one centre.
+    Rectangle {
         anchors.centerIn: parent
-        text: control.zoomButton.zoomDirectionIsIn ? "+" : "\u2212"
-        color: "#ffffff"
-        font.pixelSize: 40
-        font.bold: true
+        width: Theme.glyph
+        height: Theme.strokeRing
+        radius: 1
+        color: Theme.text
     }
-
+    Rectangle {
+        anchors.centerIn: parent
+        visible: control.zoomButton.zoomDirectionIsIn
+        width: Theme.strokeRing
+        height: Theme.glyph
+        radius: 1
+        color: Theme.text
+    }
     MouseArea {
         id: area
         anchors.fill: parent

@@ -22,10 +22,13 @@ Window {
         splash.shown()
     }
 
+    // Large windows (short side 720 and more) draw everything a quarter larger.
+    readonly property real factor: Theme.factor(Math.min(width, height) / dp)
+
     Item {
-        width: window.width / window.dp
-        height: window.height / window.dp
-        scale: window.dp
+        width: window.width / (window.dp * window.factor)
+        height: window.height / (window.dp * window.factor)
+        scale: window.dp * window.factor
         transformOrigin: Item.TopLeft
 
         // Built once the splash is on screen, so the first frame comes at once.
@@ -34,7 +37,10 @@ Window {
             anchors.fill: parent
             active: false
             sourceComponent: Component {
-                RootViewScreen { rootView: window.rootView }
+                RootViewScreen {
+                    rootView: window.rootView
+                    expanded: window.factor > 1
+                }
             }
         }
 
@@ -42,7 +48,6 @@ Window {
             id: splash
             anchors.fill: parent
             title: window.rootView.title
-            accent: window.rootView.themeColorLight
         }
     }
 }

@@ -12,3 +12,9 @@ QString Messages::wrapped(const QString &text) const
 {
     return keepJapanesePhrasesTogether(text);
 }
+
+bool Messages::japanese() const
+{
+    const QStringList chain = I18n::localeChain();
+    return !chain.isEmpty() && chain.constFirst().startsWith(QLatin1String("ja"));
+}

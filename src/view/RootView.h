@@ -21,6 +21,7 @@ class LiveView;
 class LiveViewWaitingAnimation;
 class ModeButton;
 class ModeScreenModel;
+class ModeView;
 class PostviewView;
 class RotateLiveViewButton;
 class SorvaneAndroid;
@@ -37,10 +38,11 @@ struct ApiCallEvent;
 //   any --NEED_TO_INITIALIZE--> DEVICE_RECONNECT with the connect button, no discovery
 //   any --deactivate--> full stop, state kept;  any --activate--> DEVICE_RECONNECT, discovery
 //
-// Modes are QObjects made through the factory table given at construction; the root
-// view calls their slots by name (enableShootButton, forceStop, onVolumeButtonEvent,
-// onSmartWatchEvent, init, showDefaultParts, startSmartPhoneCamera,
-// updateCameraSizeAndPositions, launchPhoneCamera) where they have them.
+// Modes are ModeViews made through the factory table given at construction; which of
+// their operations the root view calls, and when, is the state switch in onModeSelected.
+// The definitions are split by concern: RootView.cpp (construction and lifecycle),
+// RootViewModeTable.cpp, RootViewStateSwitch.cpp, RootViewLayout.cpp,
+// RootViewKeyRouting.cpp and RootViewSilenceWatch.cpp.
 class RootView : public QObject
 {
     Q_OBJECT
@@ -103,7 +105,7 @@ public:
 
     struct ModeFactory
     {
-        std::function<QObject *(SorvaneAndroid *app, QObject *parent)> create;
+        std::function<ModeView *(SorvaneAndroid *app, QObject *parent)> create;
         QUrl screen; // its look, laid over the live view; empty: none
     };
     using ModeFactories = QHash<QString, ModeFactory>;
@@ -135,8 +137,8 @@ public:
     LiveViewWaitingAnimation *liveViewWaitingAnimation() const { return m_waitingAnimation; }
     RotateLiveViewButton *rotateLiveViewButton() const { return m_rotateLiveViewButton; }
     ModeButton *modeButton() const { return m_modeButton; }
-    QObject *mode(const QString &state) const { return m_modes.value(state); }
-    Device *device() const { return m_device; }
+    ModeView *mode(const QString &state) const { return m_modes.value(state); }
+    Device *device() const;
 
     bool liveViewShown() const;
     bool cameraSpriteShown() const;
@@ -176,8 +178,8 @@ private:
     void setState(const QString &state);
     void createPartsFor(const QString &state);
     void createLiveViewParts();
-    QObject *createMode(const QString &state);
-    bool callMode(const QString &state, const char *method);
+    ModeView *createMode(const QString &state);
+    ModeView *modeOf(const QString &state) const;
     void onReady(Device *device);
     void onNeedToInitialize();
     void onLiveViewStatus(const QString &status);
@@ -209,7 +211,8 @@ private:
     LiveViewWaitingAnimation *m_waitingAnimation = nullptr;
     RotateLiveViewButton *m_rotateLiveViewButton = nullptr;
     ModeButton *m_modeButton = nullptr;
-    QHash<QString, QObject *> m_modes;
+    QHash<QString, ModeView *> m_modes;
+    ModeView *m_absentMode; // stands in for a mode not made yet: does nothing
     bool m_listensToLiveViewStatus = false;
     QString m_liveViewStatus; // the last one, so the log shows changes only
     bool m_partsHidden = false;

@@ -10,6 +10,14 @@ Item {
     required property RootView rootView
     // The full-screen picture covers the controls; hidden, a screen reader skips them too.
     readonly property bool underPicture: rootView.postview.fullScreen
+    readonly property bool portrait: width < height
+    // The window's size class, from Main (its short side at 720 or more).
+    property bool expanded: false
+    // Where the showing mode's status zone ends (its labels, a series' status), so that
+    // the banner comes beneath it.
+    property real modeStatusBottom: 0
+    readonly property real leftColumnBottom: rotateButton.visible || gridButton.visible
+            ? gridButton.y + gridButton.height : 0
 
     onWidthChanged: rootView.resize(width, height)
     onHeightChanged: rootView.resize(width, height)
@@ -56,13 +64,30 @@ Item {
             required property QtObject controller
             required property url screen
 
+            id: modeLoader
             visible: root.rootView.state === modeState && !root.underPicture
+            Binding {
+                target: root
+                property: "modeStatusBottom"
+                when: modeLoader.visible && modeLoader.item !== null
+                value: modeLoader.item && modeLoader.item.statusBottom !== undefined
+                       ? modeLoader.item.statusBottom : 0
+                restoreMode: Binding.RestoreNone
+            }
             Component.onCompleted: setSource(screen, { mode: controller })
             // Sized only once loaded: a sized Loader sizes its item before the item has
             // its `mode`, and the screens forward their size to it.
             onLoaded: {
                 item.width = Qt.binding(() => root.width)
                 item.height = Qt.binding(() => root.height)
+                if (item.rotateButtonRect !== undefined)
+                    item.rotateButtonRect = Qt.binding(() => rotateButton.visible
+                            ? Qt.rect(rotateButton.x, rotateButton.y, rotateButton.width, rotateButton.height)
+                            : Qt.rect(0, 0, 0, 0))
+                // A screen with a prompt in the middle band keeps it under the banner.
+                if (item.middleBandTop !== undefined)
+                    item.middleBandTop = Qt.binding(() => silenceBanner.visible
+                                                    ? silenceBanner.y + silenceBanner.height : 0)
             }
         }
     }
@@ -76,17 +101,19 @@ Item {
         }
     }
 
+    // The left column: rotate, then grid under it.
     T.Button {
         id: rotateButton
         x: root.rootView.rotateButtonPosition.x
         y: root.rootView.rotateButtonPosition.y
-        implicitWidth: 64
-        implicitHeight: 64
+        implicitWidth: Theme.target
+        implicitHeight: Theme.target
         visible: root.rootView.rotateLiveViewButton !== null && root.rootView.rotateButtonShown
                  && !root.underPicture
         focusPolicy: Qt.NoFocus
         Accessible.name: Messages.text("ACCESSIBLE_ROTATE_LIVE_VIEW")
         background: RotateLiveViewButtonSkin {
+            down: rotateButton.down
             direction: root.rootView.rotateLiveViewButton
                        ? root.rootView.rotateLiveViewButton.currentRotationDirection
                        : "ROTATION_NORMAL"
@@ -96,10 +123,10 @@ Item {
 
     T.Button {
         id: gridButton
-        x: 4
-        y: 4 + 64 + 4
-        implicitWidth: 64
-        implicitHeight: 64
+        x: root.rootView.rotateButtonPosition.x
+        y: root.rootView.rotateButtonPosition.y + Theme.target + Theme.space8
+        implicitWidth: Theme.target
+        implicitHeight: Theme.target
         visible: root.rootView.gridButtonShown && !root.underPicture
         focusPolicy: Qt.NoFocus
         checked: root.rootView.liveView !== null && root.rootView.liveView.gridON
@@ -109,36 +136,45 @@ Item {
         onClicked: root.rootView.onGridButtonClicked()
     }
 
-    // Bottom left, level with the shutter row of the mode screens.
+    // Portrait: first in the shutter row, level with the shutter. Landscape: at the foot
+    // of the left column; in a large window beside the shutter column, where the thumb is.
     Loader {
-        x: 4
-        y: root.height - height - 32
+        id: modeButton
+        readonly property real shutterMiddle: root.height - Theme.space16 - Theme.shutter / 2
+        x: root.portrait || !root.expanded ? Theme.space8
+                                           : root.width - Theme.space16 - Theme.shutter - Theme.space12 - width
+        y: root.portrait ? shutterMiddle - height / 2
+                         : root.expanded ? (root.height - height) / 2 : root.height - Theme.space8 - height
         active: root.rootView.modeButton !== null
         visible: root.rootView.modeButtonShown && !root.underPicture
         sourceComponent: Component {
-            ModeButtonScreen { button: root.rootView.modeButton }
+            ModeButtonScreen {
+                button: root.rootView.modeButton
+                currentMode: root.rootView.state
+            }
         }
     }
 
     // Under the toasts, so that Save can say how it went.
     PostviewScreen {
         anchors.fill: parent
+        expanded: root.expanded
         view: root.rootView.postview
         thumbnailAllowed: root.rootView.liveViewShown && !root.rootView.cameraNotAnswering
                           && root.rootView.postview.showsThumbnailOver(root.rootView.state)
     }
 
     // Toasts sit in the middle band of the picture, clear of the buttons along the edges
-    // (rotate and grid at the left, the shutter column at the right in landscape).
-    Rectangle {
+    // (the left column, the shutter column at the right in landscape), and under the banner.
+    Panel {
         id: toast
+        objectName: "toast"
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.verticalCenter: parent.verticalCenter
-        anchors.verticalCenterOffset: -parent.height * 0.12
-        width: Math.min(toastText.implicitWidth + 32, parent.width - 160)
-        height: toastText.implicitHeight + 20
-        radius: Math.min(height / 2, 24)
-        color: "#e6333333"
+        y: Math.max(silenceBanner.visible ? silenceBanner.y + silenceBanner.height + Theme.space8 : 0,
+                    parent.height * 0.38 - height / 2)
+        width: Math.min(toastText.implicitWidth + 2 * Theme.space16, parent.width - 96, Theme.toastMaxWidth)
+        height: toastText.implicitHeight + 2 * 10
+        radius: height / 2 > Theme.radiusPanel * 2 ? Theme.radiusPanel : height / 2
         visible: root.rootView.toast.visible
         Accessible.role: Accessible.StaticText
         Accessible.name: root.rootView.toast.text
@@ -146,114 +182,118 @@ Item {
         Text {
             id: toastText
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, toast.parent.width - 192)
+            width: Math.min(implicitWidth, toast.parent.width - 96 - 2 * Theme.space16,
+                            Theme.toastMaxWidth - 2 * Theme.space16)
             text: Messages.wrapped(root.rootView.toast.text)
-            color: "#ffffff"
-            font.pixelSize: 15
+            color: Theme.text
+            font.pixelSize: Theme.body
             wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
         }
     }
 
     // Where the lens is, wide (W) to tele (T), while it moves and a moment after.
-    Rectangle {
+    Plate {
         id: zoomBar
         objectName: "zoomPositionBar"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: parent.height * 0.12
         width: 200
-        height: 32
-        radius: 8
-        color: "#cc000000"
+        height: Theme.plateList
         visible: root.rootView.zoomBarShown && root.rootView.zoomPosition >= 0
                  && !root.underPicture
         Accessible.role: Accessible.ProgressBar
         Accessible.name: Messages.text("ACCESSIBLE_ZOOM_POSITION")
         Accessible.description: root.rootView.zoomPosition + " %"
 
-        Text {
-            id: wideMark
-            anchors.left: parent.left
-            anchors.leftMargin: 8
+        component Mark: Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: "W"
-            color: "#ffffff"
-            font.pixelSize: 14
+            color: Theme.text
+            font.pixelSize: Theme.label
             font.bold: true
         }
-        Text {
+        Mark {
+            id: wideMark
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.space8
+            text: "W"
+        }
+        Mark {
             id: teleMark
             anchors.right: parent.right
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
+            anchors.rightMargin: Theme.space8
             text: "T"
-            color: "#ffffff"
-            font.pixelSize: 14
-            font.bold: true
         }
         Rectangle {
             id: track
             anchors.left: wideMark.right
             anchors.right: teleMark.left
-            anchors.margins: 8
+            anchors.margins: Theme.space8
             anchors.verticalCenter: parent.verticalCenter
-            height: 6
-            radius: 3
-            color: "#66ffffff"
+            height: Theme.sliderTrack
+            radius: height / 2
+            color: Theme.track
 
             Rectangle {
                 width: track.width * Math.max(0, root.rootView.zoomPosition) / 100
                 height: parent.height
-                radius: 3
-                color: "#33b5e5"
+                radius: parent.radius
+                color: Theme.accent
             }
         }
     }
 
     // Not blocking: the controls stay usable, and it goes once the camera answers again.
-    Rectangle {
+    // At the top of the middle band: under the left column and the mode's status zone.
+    Panel {
         id: silenceBanner
         objectName: "cameraNotAnsweringBanner"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: 4 + 64 + 4 + 64 + 8
-        width: Math.min(parent.width - 16, 440)
-        height: bannerRow.implicitHeight + 16
-        radius: 10
-        color: "#f2402020"
-        border.color: "#ff8a65"
-        border.width: 2
+        // In landscape between the left column and the shutter column.
+        readonly property real bandLeft: root.portrait ? Theme.space8 : Theme.statusZoneLeft
+        readonly property real bandRight: root.portrait ? root.width - Theme.space8
+                                                        : root.width - Theme.space16 - Theme.shutter - Theme.space12
+        x: bandLeft + (bandRight - bandLeft - width) / 2
+        y: (root.portrait ? Math.max(root.leftColumnBottom, root.modeStatusBottom) : root.modeStatusBottom)
+           + Theme.space8
+        width: Math.min(bandRight - bandLeft, Theme.bannerMaxWidth)
+        height: Math.max(Theme.bannerMinHeight, bannerRow.implicitHeight + 2 * Theme.space8)
         visible: root.rootView.cameraNotAnswering && root.rootView.state !== "DEVICE_RECONNECT"
                  && !root.underPicture
         Accessible.role: Accessible.AlertMessage
         Accessible.name: root.rootView.cameraNotAnsweringLabel
 
+        Rectangle {
+            x: Theme.space4
+            width: Theme.accentBar
+            height: parent.height - 2 * Theme.space8
+            anchors.verticalCenter: parent.verticalCenter
+            radius: width / 2
+            color: Theme.warning
+        }
         Row {
             id: bannerRow
-            anchors.centerIn: parent
-            width: parent.width - 16
-            spacing: 8
+            anchors.verticalCenter: parent.verticalCenter
+            x: Theme.space16
+            width: parent.width - Theme.space16 - Theme.space8
+            spacing: Theme.space8
 
             Text {
                 width: parent.width - bannerButton.width - parent.spacing
                 anchors.verticalCenter: parent.verticalCenter
                 text: Messages.wrapped(root.rootView.cameraNotAnsweringLabel)
-                color: "#ffffff"
-                font.pixelSize: 16
-                font.bold: true
+                color: Theme.text
+                font.pixelSize: Theme.body
+                lineHeight: Theme.lineHeight
                 wrapMode: Text.Wrap
+                maximumLineCount: 2
             }
-            T.Button {
+            PanelButton {
                 id: bannerButton
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.rootView.reconnectLabel
-                implicitWidth: Math.max(96, implicitBackgroundWidth)
-                implicitHeight: 48
-                focusPolicy: Qt.NoFocus
-                font.pixelSize: 16
-                font.bold: true
-                Accessible.name: text
-                background: DefaultButtonSkin { control: bannerButton; cornerRadius: 6; chromeColor: "#cc1a4a5c" }
                 onClicked: root.rootView.reconnectFromBanner()
             }
         }

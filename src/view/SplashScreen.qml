@@ -1,41 +1,52 @@
 import QtQuick
+import Sorvane
 
-// Shown while the application comes up; drawn, so it is sharp at every density.
+// Shown while the application comes up: the product's name over its version line;
+// drawn, so it is sharp at every density.
 Rectangle {
     id: splash
 
+    // The window's title: the name and its version.
     property string title
-    property color accent
 
-    color: "#000000"
+    color: Theme.bg
     visible: opacity > 0
 
     Column {
         anchors.centerIn: parent
-        spacing: 12
+        spacing: Theme.space12
 
+        // The aperture mark: a ring round a disc, in the accent.
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 72
             height: 72
-            radius: 36
+            radius: width / 2
             color: "transparent"
-            border.color: splash.accent
+            border.color: Theme.accent
             border.width: 6
 
             Rectangle {
                 anchors.centerIn: parent
                 width: 28
                 height: 28
-                radius: 14
-                color: splash.accent
+                radius: width / 2
+                color: Theme.accent
             }
+        }
+        Text {
+            objectName: "productName"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: Qt.application.name
+            color: Theme.text
+            font.pixelSize: Theme.figure
+            font.bold: true
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: splash.title
-            color: "#ffffff"
-            font.pixelSize: 18
+            color: Theme.text2
+            font.pixelSize: Theme.body
         }
     }
 

@@ -39,7 +39,7 @@ has_pattern() {
   [ "$(count_colour "$WORK/camera-half.png" '#c00000')" -gt 5000 ]
 }
 
-has_failure_message() { [ "$(count_colour "$1" '#ff8a80')" -gt 50 ]; }
+has_failure_message() { [ "$(count_colour "$1" '#ff6b5e')" -gt 50 ]; }
 
 click() { xdotool mousemove "$1" "$2" sleep 0.05 click 1; }
 
@@ -52,12 +52,12 @@ choose_mode() {
 
 # Rows of the mode list (48 px, whole rows above the mode button, first row at the top
 # when it opens): the middle of row `index` in a 360x640 or 640x360 window. The landscape
-# window shows the first five rows.
+# window shows five rows.
 row() {
   local lang=$1 orientation=$2 index=$3 first step=48
   case "$orientation" in
-    portrait) first=126 ;;
-    landscape) first=38 ;;
+    portrait) first=140 ;;
+    landscape) first=76 ;;
   esac
   echo $((first + index * step))
 }
@@ -125,11 +125,11 @@ for lang in en ja; do
 
   # Phone camera, from the landscape window: the list shows five rows, so it is scrolled
   # to its end first (rows 4 to 8 then show).
-  click 25 295
+  click 25 328
   sleep 1.2
-  xdotool mousemove 80 150 click --repeat 10 --delay 50 5
-  sleep 0.8
-  click 80 $((38 + (7 - 4) * 48))
+  xdotool mousemove 80 150 click --repeat 20 --delay 60 5
+  sleep 1.5
+  click 80 $((76 + (7 - 4) * 48))
   if [ "$lang" = en ]; then
     if wait_for_line "$log" 'DesktopIntentExtension.LaunchCamera .* true' 5; then
       shoot "$OUT/phone-camera-launching-$lang.png" 640x360
@@ -144,6 +144,14 @@ for lang in en ja; do
     fail "phone-camera-$lang: no failure shown"
   fi
   grep -q 'WLiveViewCaptureMode.forceStop' "$log" || fail "$lang: side-by-side not stopped"
+  # Side by side turned the portrait window on its side; leaving it turns the window back.
+  turned_back=""
+  for _ in $(seq 20); do
+    eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --pid "$app" | head -n 1)")"
+    [ "$WIDTH" -lt "$HEIGHT" ] && { turned_back=1; break; }
+    sleep 0.25
+  done
+  [ -n "$turned_back" ] || fail "$lang: the window stayed in landscape after side-by-side (${WIDTH}x${HEIGHT})"
   kill "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
 done

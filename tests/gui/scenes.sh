@@ -135,7 +135,7 @@ Reconnect Camera"
   kill -STOP "$sim"
   if wait_for_line "$log" 'RootView.cameraNotAnswering true' 15; then
     shoot "$OUT/banner-$lang.png" 0.8
-    [ "$(count_colour "$OUT/banner-$lang.png" '#ff8a65')" -gt 200 ] \
+    [ "$(count_colour "$OUT/banner-$lang.png" '#ffb020')" -gt 100 ] \
       || fail "banner-$lang: no banner on screen"
   else
     fail "banner-$lang: a silent camera was not told"
@@ -153,7 +153,7 @@ Reconnect Camera"
     else
       accessible_names "postview-thumbnail-$lang" "撮影した写真"
     fi
-    tap 104 28
+    tap 328 584
     wait_for_line "$log" 'PostviewView.openFullScreen' 5 \
       || fail "postview-$lang: a tap on the thumbnail did not open the picture"
     shoot "$OUT/postview-full-$lang.png" 0.5
@@ -345,16 +345,16 @@ for lang in en ja; do
   start_app "$lang" "$log"
   if wait_for_line "$log" 'DeviceConnectView.startConnect' 20; then
     shoot "$OUT/connecting-$lang.png"
-    [ "$(count_colour "$OUT/connecting-$lang.png" '#33b5e5')" -gt 100 ] \
+    [ "$(count_colour "$OUT/connecting-$lang.png" '#33b5e5')" -gt 60 ] \
       || fail "connecting-$lang: no progress bar in the accent colour"
   else
     fail "connecting-$lang: the connection did not start"
   fi
   if wait_for_line "$log" 'viewState "notFound"' 30; then
     shoot "$OUT/notfound-$lang.png"
-    [ "$(count_colour "$OUT/notfound-$lang.png" '#33b5e5')" -lt 5 ] \
+    [ "$(count_colour "$OUT/notfound-$lang.png" '#292929')" -lt 300 ] \
       || fail "notfound-$lang: the progress bar is still shown"
-    [ "$(count_colour "$OUT/notfound-$lang.png" '#404040')" -gt 500 ] \
+    [ "$(count_colour "$OUT/notfound-$lang.png" '#33b5e5')" -gt 2000 ] \
       || fail "notfound-$lang: no connect button"
   else
     fail "notfound-$lang: discovery did not end in not found"

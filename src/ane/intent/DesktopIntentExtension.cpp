@@ -196,6 +196,8 @@ bool DesktopIntentExtension::startBroadcastServer()
         if (probe.waitForConnected(500)) {
             qCWarning(lcBridge) << "DesktopIntentExtension:" << path
                                 << "is in use by another instance; broadcasts are off";
+            m_channelTaken = true;
+            Q_EMIT broadcastReceiversChanged();
             return false;
         }
     }
@@ -228,7 +230,9 @@ void DesktopIntentExtension::acceptClients()
         connect(client, &QLocalSocket::disconnected, this, [this, client] {
             m_clients.removeOne(client);
             client->deleteLater();
+            Q_EMIT broadcastReceiversChanged();
         });
+        Q_EMIT broadcastReceiversChanged();
     }
 }
 

@@ -56,6 +56,8 @@ public:
 
     // Where clients connect; empty until the first broadcast call started the server.
     QString broadcastServerPath() const;
+    int broadcastReceiverCount() const override { return int(m_clients.size()); }
+    bool broadcastChannelTaken() const override { return m_channelTaken; }
     // 0..1 in steps of 1 / MUSIC_VOLUME_STEPS, for the application's own sound output;
     // every change request shows the new level briefly (toastRequested).
     qreal musicVolume() const { return qreal(m_musicVolumeStep) / MUSIC_VOLUME_STEPS; }
@@ -84,6 +86,7 @@ private:
     QString m_serverName;
     QLocalServer *m_server = nullptr;
     bool m_serverTried = false;
+    bool m_channelTaken = false;
     QList<QLocalSocket *> m_clients;
     QList<QPair<QString, QString>> m_stringReceivers; // action, extra name (null: none)
     int m_musicVolumeStep = MUSIC_VOLUME_STEPS;

@@ -13,9 +13,15 @@ public:
     using QObject::QObject;
     // An invalid QVariant means the function returned nothing.
     virtual QVariant call(const QString &function, const QVariantList &arguments) = 0;
+    // Receivers of broadcasts connected now; -1 where the platform cannot tell.
+    virtual int broadcastReceiverCount() const { return -1; }
+    // Broadcasts cannot go out: another running instance holds their channel.
+    virtual bool broadcastChannelTaken() const { return false; }
 
 Q_SIGNALS:
     void statusEvent(const QString &code, const QString &level);
+    // broadcastReceiverCount or broadcastChannelTaken may have changed.
+    void broadcastReceiversChanged();
 };
 
 #include <memory>

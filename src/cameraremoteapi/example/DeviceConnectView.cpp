@@ -24,6 +24,7 @@ void DeviceConnectView::startConnect()
     qCDebug(lcView) << "DeviceConnectView.startConnect";
     m_forceStopped = false;
     setLeftRemoteShooting(false);
+    setCameraName(QString());
     setViewState(CONNECTING);
     // The previous run has been stopped already (cancel, its own NOT_FOUND or forceStop);
     // whoever still points at its Device sees it go.
@@ -55,10 +56,19 @@ void DeviceConnectView::onSSDPFound(const SSDPEvent &event)
         return;
     }
     stopListeningToClient();
+    setCameraName(event.deviceDescriptionXML.friendlyName());
     m_device = new Device(event.deviceDescriptionXML, this);
     m_initializedConnection
         = connect(m_device, &Device::initialized, this, &DeviceConnectView::onDeviceInitialized);
     m_device->init();
+}
+
+void DeviceConnectView::setCameraName(const QString &name)
+{
+    if (m_cameraName == name)
+        return;
+    m_cameraName = name;
+    Q_EMIT cameraNameChanged();
 }
 
 void DeviceConnectView::onSSDPNotFound()

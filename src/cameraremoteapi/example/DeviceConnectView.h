@@ -35,6 +35,8 @@ class DeviceConnectView : public QObject
     Q_PROPERTY(QString connectButtonLabel READ connectButtonLabel CONSTANT)
     // What the view state shows: the connecting message, bar and cancel button; the
     // not-found message; the Wi-Fi message and the connect button.
+    // The camera found (its description's friendly name); empty until one is found.
+    Q_PROPERTY(QString cameraName READ cameraName NOTIFY cameraNameChanged)
     Q_PROPERTY(bool connectingShown READ isConnectingShown NOTIFY viewStateChanged)
     Q_PROPERTY(bool notFoundShown READ isNotFoundShown NOTIFY viewStateChanged)
     Q_PROPERTY(bool connectButtonShown READ isConnectButtonShown NOTIFY viewStateChanged)
@@ -50,6 +52,7 @@ public:
 
     QString viewState() const { return m_viewState; }
     qreal messageWidth() const { return m_messageWidth; }
+    QString cameraName() const { return m_cameraName; }
     UniversalProgressBar *progressBar() const { return m_progressBar; }
     QString connectingLabel() const { return m_connectingLabel; }
     QString notFoundLabel() const { return m_notFoundLabel; }
@@ -79,6 +82,7 @@ Q_SIGNALS:
     void viewStateChanged();
     void messageWidthChanged();
     void connectWifiLabelChanged();
+    void cameraNameChanged();
 
 private:
     void onSSDPEvent(const SSDPEvent &event);
@@ -94,6 +98,8 @@ private:
     QMetaObject::Connection m_ssdpConnection;
     QMetaObject::Connection m_initializedConnection;
     bool m_forceStopped = false;
+    QString m_cameraName;
+    void setCameraName(const QString &name);
     qreal m_messageWidth = 0;
     UniversalProgressBar *m_progressBar;
     const QString m_connectingLabel;

@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Templates as T
 import Sorvane
 
-// The connection screen: what is going on, and the button that fits it.
+// The connection screen: the product's name, the camera found, what is going on, and the
+// buttons that fit it, in one column no wider than the progress bar's.
 Item {
     id: screen
 
@@ -19,35 +19,50 @@ Item {
         Accessible.name: message
         width: screen.view.messageWidth
         anchors.horizontalCenter: parent.horizontalCenter
-        color: "#ffffff"
-        font.pixelSize: 18
+        color: Theme.text
+        font.pixelSize: Theme.body
+        lineHeight: Theme.lineHeight
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        leftPadding: 12
-        rightPadding: 12
-    }
-
-    component ScreenButton: T.Button {
-        id: button
-        anchors.horizontalCenter: parent.horizontalCenter
-        implicitWidth: Math.max(160, implicitBackgroundWidth)
-        implicitHeight: 52
-        focusPolicy: Qt.NoFocus
-        font.pixelSize: 18
-        background: DefaultButtonSkin { control: button; cornerRadius: 4 }
+        leftPadding: Theme.space12
+        rightPadding: Theme.space12
     }
 
     Column {
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width
-        spacing: 16
+        spacing: Theme.space16
 
+        Text {
+            objectName: "productName"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: Qt.application.name
+            color: Theme.text
+            font.pixelSize: Theme.figure
+            font.bold: true
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Text {
+            objectName: "cameraName"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, parent.width - 2 * Theme.space16)
+            visible: text !== ""
+            text: screen.view.cameraName
+            color: Theme.accent
+            font.pixelSize: Theme.status
+            font.bold: true
+            elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
         Message {
             visible: screen.view.connectingShown
             message: screen.view.connectingLabel
         }
         Item {
-            width: parent.width
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width - 2 * Theme.space24, Theme.progressMaxWidth)
             height: bar.implicitHeight
             visible: screen.view.connectingShown
 
@@ -69,19 +84,20 @@ Item {
         }
         Item {
             width: 1
-            height: 24
+            height: Theme.space8
         }
-        ScreenButton {
+        PanelButton {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: screen.view.connectButtonShown
+            primary: true
+            text: screen.view.connectButtonLabel
+            onClicked: screen.view.startConnect()
+        }
+        PanelButton {
+            anchors.horizontalCenter: parent.horizontalCenter
             visible: screen.view.connectingShown
             text: screen.view.cancelButtonLabel
-            Accessible.name: text
             onClicked: screen.view.cancelConnect()
-        }
-        ScreenButton {
-            visible: screen.view.connectButtonShown
-            text: screen.view.connectButtonLabel
-            Accessible.name: text
-            onClicked: screen.view.startConnect()
         }
     }
 }

@@ -29,6 +29,12 @@ public:
         picture->setTexture(texture.get());
         picture->setFiltering(QSGTexture::Linear);
         appendChildNode(picture);
+        // Each line's dark casing goes under all the lines, so it reads on a white scene.
+        for (QSGRectangleNode *&casing : casings) {
+            casing = window->createRectangleNode();
+            casing->setColor(QColor::fromRgba(LiveViewDisplayItem::GRID_CASING_COLOR));
+            appendChildNode(casing);
+        }
         for (QSGRectangleNode *&line : lines) {
             line = window->createRectangleNode();
             line->setColor(QColor::fromRgba(LiveViewDisplayItem::GRID_LINE_COLOR));
@@ -39,6 +45,7 @@ public:
     QSGRectangleNode *background;
     QSGImageNode *picture;
     std::array<QSGRectangleNode *, 4> lines {};
+    std::array<QSGRectangleNode *, 4> casings {};
     std::unique_ptr<QSGTexture> texture;
     qint64 pictureKey = 0;
 };
@@ -130,8 +137,13 @@ QSGNode *LiveViewDisplayItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeD
     const LiveViewDisplay::Grid &grid = m_display->grid();
     const std::array<QLineF, 4> lines {grid.hLine1, grid.hLine2, grid.vLine1, grid.vLine2};
     for (int i = 0; i < 4; ++i) {
-        setRect(node->lines[i],
-                m_display->gridON() ? lineRect(lines[i], ratio).intersected(bounds) : QRectF());
+        const QRectF line = m_display->gridON() ? lineRect(lines[i], ratio) : QRectF();
+        setRect(node->lines[i], line.intersected(bounds));
+        const qreal c = LiveViewDisplayItem::GRID_CASING_WIDTH;
+        const QRectF casing = line.isNull() ? QRectF()
+            : line.height() <= LiveViewDisplayItem::GRID_LINE_WIDTH ? line.adjusted(0, -c, 0, c)
+                                                                    : line.adjusted(-c, 0, c, 0);
+        setRect(node->casings[i], casing.intersected(bounds));
     }
     return node;
 }

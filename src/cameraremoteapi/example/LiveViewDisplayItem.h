@@ -11,7 +11,10 @@ class LiveViewDisplayItem : public QQuickItem
     Q_OBJECT
 public:
     static constexpr qreal GRID_LINE_WIDTH = 1.0;
-    static constexpr QRgb GRID_LINE_COLOR = 0xB3FFFFFF;
+    static constexpr QRgb GRID_LINE_COLOR = 0x99FFFFFF;
+    // A black half-transparent band one unit wide on each side of every line.
+    static constexpr QRgb GRID_CASING_COLOR = 0x80000000;
+    static constexpr qreal GRID_CASING_WIDTH = 1;
 
     explicit LiveViewDisplayItem(LiveViewDisplay *display, QQuickItem *parent = nullptr);
 

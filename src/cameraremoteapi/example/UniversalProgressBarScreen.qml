@@ -8,7 +8,7 @@ Item {
 
     required property UniversalProgressBar bar
 
-    implicitHeight: 6
+    implicitHeight: Theme.sliderTrack
     visible: bar.visible
 
     function resizeBar() { bar.resize(width, height, Window.width, Window.height) }
@@ -21,13 +21,15 @@ Item {
     Rectangle {
         id: track
         anchors.fill: parent
-        color: "#333333"
+        radius: height / 2
+        color: Theme.progressTrack
     }
     Rectangle {
         id: progressBlock
         width: root.bar.blockWidth
         height: root.bar.blockHeight
-        color: "#33b5e5"
+        radius: height / 2
+        color: Theme.accent
 
         NumberAnimation on x {
             id: animation

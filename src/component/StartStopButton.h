@@ -1,0 +1,43 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The start/stop button of the modes that run a series (interval, motion detector,
+// bracketing): its face shows a disc while stopped and a square while started. A tap only
+// reports itself (tapped), and only while enabled; the mode decides and sets the state.
+// Each mode's button names its two states in its own words.
+class StartStopButton : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Base of the start/stop buttons")
+    Q_PROPERTY(bool started READ isStarted NOTIFY startedChanged)
+    Q_PROPERTY(bool enabled READ isEnabled NOTIFY enabledChanged)
+    // What a tap would do, for the accessible name: "START" or "STOP" from the bundle.
+    Q_PROPERTY(QString label READ label NOTIFY startedChanged)
+public:
+    bool isStarted() const { return m_started; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    QString label() const;
+
+public Q_SLOTS:
+    // A tap; ignored while disabled.
+    void click();
+
+Q_SIGNALS:
+    void startedChanged();
+    void enabledChanged();
+    void tapped();
+
+protected:
+    StartStopButton(bool enabled, QObject *parent);
+    // The state word of this button's mode for `started`.
+    QString stateName(const char *stopped, const char *started) const;
+    void setStarted(bool started);
+
+private:
+    bool m_started = false;
+    bool m_enabled;
+};
