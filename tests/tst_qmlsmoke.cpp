@@ -20,6 +20,7 @@
 #include "component/MotionLevelThresholdSetting.h"
 #include "component/MotionSensitivitySetting.h"
 #include "component/Setting.h"
+#include "component/ValueStrip.h"
 #include "mode/MotionDetectorMode.h"
 #include "component/PostviewView.h"
 #include "component/TouchFocus.h"
@@ -165,6 +166,8 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"control", object(makeButton())}};
     if (name == QLatin1String("PostviewScreen"))
         return {{"view", object(new PostviewView(owner))}};
+    if (name == QLatin1String("ValueStripScreen"))
+        return {{"values", object(new ValueStrip(owner))}};
     if (name == QLatin1String("TimeLapsePlayerScreen"))
         return {{"timeLapse", object(new TimeLapse(owner, QDir::tempPath() + "/sorvane-smoke"))}};
     if (name == QLatin1String("FocusFrameScreen"))
