@@ -83,6 +83,8 @@ Item {
             onLoaded: {
                 item.width = Qt.binding(() => root.width)
                 item.height = Qt.binding(() => root.height)
+                if (item.timeLapse !== undefined)
+                    item.timeLapse = root.rootView.timeLapse
                 if (item.rotateButtonRect !== undefined)
                     item.rotateButtonRect = Qt.binding(() => rotateButton.visible
                             ? Qt.rect(rotateButton.x, rotateButton.y, rotateButton.width, rotateButton.height)
