@@ -19,7 +19,7 @@ bash scripts/deps.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release ${CMAKE_ARGS:-} >/dev/null
 TARGETS=(bench_liveview_parse bench_liveview_decode bench_motion_level
          bench_smartwatch_picture liveview-measure interval-measure hostile-peer-measure
-         mode-lateness-measure postview-decode-measure)
+         mode-lateness-measure postview-decode-measure timelapse-measure)
 cmake --build "$BUILD" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" --target "${TARGETS[@]}"
 export QT_QPA_PLATFORM=offscreen
 
@@ -57,6 +57,9 @@ for mode in instant-poll one-packet-stream header-flood init-header-flood \
   scripts/netns.sh -- "$B/hostile-peer-measure" --mode "$mode" --seconds "$HOSTILE_SECONDS" \
     >"$OUT/hostile.$mode.txt" || true
 done
+echo "bench.sh: timelapse-measure" >&2
+"$B/timelapse-measure" --pictures "$([ "$RUNS" -gt 1 ] && echo 300 || echo 60)" \
+  --preview-pictures 500 >"$OUT/timelapse.txt" || true
 for picture in hostile large; do
   echo "bench.sh: postview-decode-measure $picture" >&2
   scripts/netns.sh -- "$B/postview-decode-measure" --picture "$picture" \
@@ -312,6 +315,20 @@ for mode in modes:
     # Every mode shows the live view; the normal mode is the steady live view.
     lateness_rows(f"mode {mode} against the simulator",
                   keyed(os.path.join(out, "mode-lateness.txt"), mode), steady=True)
+
+try:
+    tl = dict(l.split("=", 1) for l in open(os.path.join(out, "timelapse.txt")).read().split()
+              if "=" in l)
+    row(f"time-lapse movie, per picture ({tl['pictures']} postviews {tl['size']})",
+        float(tl["encode_ms_per_picture"]), float(tl["floor_ms_per_picture"]), 1.5, "ms")
+    row(f"time-lapse movie, pictures per s", float(tl["encode_pictures_per_s"]),
+        1000 / float(tl["floor_ms_per_picture"]), unit="/s", target_text="(information)",
+        met="-")
+    row(f"time-lapse preview start, {tl['preview_pictures']} pictures",
+        float(tl["preview_start_ms"]), 0.0, unit="ms", target_text="<= 1000 ms",
+        met=float(tl["preview_start_ms"]) <= 1000)
+except (OSError, KeyError, ValueError):
+    rows.append(("time-lapse measure", None, None, None, "", False, "failed"))
 
 w = max(len(r[0]) for r in rows)
 fmt = lambda v: "-" if v is None else (f"{v:.3g}" if abs(v) < 1000 else f"{v:.0f}")

@@ -12,6 +12,10 @@ PACKAGES=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qttest qml6-module-qtmultimedia
   libgl-dev libbenchmark-dev libjpeg62-turbo-dev
+  # The time-lapse movie: FFmpeg's libraries (H.264 through libx264, MP4).
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  # The exposure data of the pictures taken.
+  libexif-dev
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth imagemagick xdotool x11-utils iproute2 util-linux
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0

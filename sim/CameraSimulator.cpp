@@ -469,8 +469,12 @@ void CameraSimulator::Private::servePostview(int n, const PendingPtr &p)
 
 void CameraSimulator::Private::writePostview(int n, const PendingPtr &p)
 {
+    PostviewExposure exposure;
+    exposure.fNumber = state.textSetting(QStringLiteral("FNumber"));
+    exposure.shutterSpeed = state.textSetting(QStringLiteral("ShutterSpeed"));
+    exposure.iso = state.textSetting(QStringLiteral("IsoSpeedRate"));
     p->responder.write(makePostviewJpeg(n, takenAt.value(n, QDateTime::currentDateTime()),
-                                        config.jpegQuality),
+                                        config.jpegQuality, exposure),
                        "image/jpeg");
 }
 

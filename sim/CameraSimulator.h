@@ -65,6 +65,13 @@ struct SimulatorConfig
         QStringLiteral("Incandescent"), QStringLiteral("Fluorescent: Warm White (-1)"),
         QStringLiteral("Flash"),        QStringLiteral("Color Temperature")};
     int pictureDurationMs = 400; // IDLE -> StillCapturing -> StillSaving -> IDLE
+    // What the camera reports of itself: pictures left on the card (one fewer at each
+    // picture), aperture, focus mode and battery level (one percent less every
+    // batteryDrainMs, down to 1). false: a camera that reports none of them.
+    bool reportsReadout = true;
+    int picturesLeft = 500;
+    int batteryPercent = 80;
+    int batteryDrainMs = 60000;
     // Methods this camera lacks: left out of its catalogue and answered as unknown.
     QStringList methodsLeftOut;
     // From the actTakePicture request to its answer (StillCapturing); saving then takes
@@ -92,6 +99,16 @@ struct SimulatorConfig
     bool idMemberFirst = false;
     // Touch focus: whether setTouchAFPosition finds focus (its answer's AFResult).
     bool touchFocusSucceeds = true;
+};
+
+// The exposure a postview's Exif block reports: the camera's texts ("4.0", "1/125",
+// "AUTO" for ISO is written as 100, as a camera writes the speed it chose).
+struct PostviewExposure
+{
+    QString fNumber = QStringLiteral("4.0");
+    QString shutterSpeed = QStringLiteral("1/125");
+    QString iso = QStringLiteral("AUTO");
+    int focalLengthMm = 35;
 };
 
 // What was received, in order of arrival; the witness of what went over the wire.
@@ -247,7 +264,9 @@ public:
     // The postview of picture `n`: its number drawn large, and under it the time it was
     // taken (HHMMSS, local time); the number is also in the JPEG's comment "camsim
     // picture=<n>".
-    static QByteArray makePostviewJpeg(int n, const QDateTime &takenAt, int quality);
+    // It carries an Exif block with `exposure` (as the camera was set) and `takenAt`.
+    static QByteArray makePostviewJpeg(int n, const QDateTime &takenAt, int quality,
+                                       const PostviewExposure &exposure = PostviewExposure());
     // A progressive grey picture of `size` with `scans` scans that carry no data: ten
     // bytes each, yet a decoder that takes them walks the whole picture once per scan.
     static QByteArray makeManyScanJpeg(QSize size, int scans);

@@ -66,6 +66,9 @@ CameraState::CameraState(const SimulatorConfig &config, QObject *parent)
     , m_inRemoteShooting(!config.needsStartRecMode)
     , m_pictureDurationMs(config.pictureDurationMs)
     , m_pictureConfirmMs(config.pictureConfirmMs)
+    , m_reportsReadout(config.reportsReadout)
+    , m_picturesLeft(qMax(0, config.picturesLeft))
+    , m_batteryPercent(qBound(0, config.batteryPercent, 100))
     , m_touchFocusSucceeds(config.touchFocusSucceeds)
 {
     m_text[SHOOT_MODE] = {config.shootMode, {QStringLiteral("still"), QStringLiteral("movie")}};
@@ -145,6 +148,16 @@ CameraState::CameraState(const SimulatorConfig &config, QObject *parent)
                        [&](const MethodType &m) { return config.methodsLeftOut.contains(m.name); }),
         m_methods.end());
 
+    if (m_reportsReadout && config.batteryDrainMs > 0) {
+        m_batteryTimer.setInterval(config.batteryDrainMs);
+        connect(&m_batteryTimer, &QTimer::timeout, this, [this] {
+            if (m_batteryPercent <= 1)
+                return;
+            --m_batteryPercent;
+            Q_EMIT changed();
+        });
+        m_batteryTimer.start();
+    }
     m_zoomTimer.setInterval(ZOOM_STEP_INTERVAL);
     connect(&m_zoomTimer, &QTimer::timeout, this, &CameraState::zoomStep);
     m_pictureTimer.setSingleShot(true);
@@ -153,6 +166,7 @@ CameraState::CameraState(const SimulatorConfig &config, QObject *parent)
         if (m_cameraStatus == QLatin1String("StillCapturing")) {
             setCameraStatus(QStringLiteral("StillSaving"));
             m_pictureTimer.start(m_pictureDurationMs - m_pictureDurationMs / 2);
+            m_picturesLeft = qMax(0, m_picturesLeft - 1);
             Q_EMIT pictureCaptured(++m_picturesTaken);
         } else {
             setCameraStatus(QStringLiteral("IDLE"));
@@ -452,6 +466,24 @@ QJsonArray CameraState::eventSlots() const
     list[5] = QJsonArray {};
     list[6] = QJsonArray {};
     list[10] = QJsonArray {};
+    if (m_reportsReadout) {
+        list[10] = QJsonArray {QJsonObject {{"type", "storageInformation"},
+                                            {"storageID", "Memory Card 1"},
+                                            {"recordTarget", true},
+                                            {"numberOfRecordableImages", m_picturesLeft},
+                                            {"recordableTime", -1},
+                                            {"storageDescription", "SD"}}};
+        list[27] = text(QStringLiteral("FNumber"), "fNumber", "currentFNumber",
+                        "fNumberCandidates");
+        list[28] = text(QStringLiteral("FocusMode"), "focusMode", "currentFocusMode",
+                        "focusModeCandidates");
+        list[11] = QJsonObject {
+            {"type", "batteryInfo"},
+            {"batteryInfo", QJsonArray {QJsonObject {{"batteryID", "1"},
+                                                     {"status", "active"},
+                                                     {"levelNumer", m_batteryPercent},
+                                                     {"levelDenom", 100}}}}};
+    }
     list[18] = text(QStringLiteral("ExposureMode"), "exposureMode", "currentExposureMode",
                     "exposureModeCandidates");
     list[21] = text(SHOOT_MODE, "shootMode", "currentShootMode", "shootModeCandidates");

@@ -66,6 +66,8 @@ public:
     bool isLiveViewRunning() const { return m_liveViewRunning; }
     int zoomPosition() const { return m_zoomPosition; }
     int picturesTaken() const { return m_picturesTaken; }
+    int picturesLeft() const { return m_picturesLeft; }
+    int batteryPercent() const { return m_batteryPercent; }
     std::optional<QPointF> touchFocusPosition() const { return m_touchPosition; }
     QString focusStatus() const { return m_focusStatus; }
 
@@ -114,6 +116,10 @@ private:
     int m_picturesTaken = 0;
     int m_pictureDurationMs = 400;
     int m_pictureConfirmMs = -1;
+    bool m_reportsReadout = true;
+    int m_picturesLeft = 0;
+    int m_batteryPercent = 0;
+    QTimer m_batteryTimer;
     std::optional<QPointF> m_touchPosition;
     QString m_focusStatus = QStringLiteral("Not Focusing");
     bool m_touchFocusSucceeds = true;

@@ -154,6 +154,18 @@ int main(int argc, char *argv[])
                                                      "scans)."),
                                       QStringLiteral("fault"));
     parser.addOption(postview);
+    const QCommandLineOption noReadout(QStringLiteral("no-readout"),
+                                       QStringLiteral("Report no pictures left, aperture, focus "
+                                                      "mode or battery level."));
+    const QCommandLineOption picturesLeft(QStringLiteral("pictures-left"),
+                                          QStringLiteral("Pictures left on the card at start "
+                                                         "(one fewer at each picture)."),
+                                          QStringLiteral("n"), QStringLiteral("500"));
+    const QCommandLineOption battery(QStringLiteral("battery"),
+                                     QStringLiteral("Battery level at start, in percent (one "
+                                                    "percent less every minute)."),
+                                     QStringLiteral("percent"), QStringLiteral("80"));
+    parser.addOptions({noReadout, picturesLeft, battery});
     const QCommandLineOption touchFocusFails(
         QStringLiteral("touch-focus-fails"),
         QStringLiteral("Touch focus finds no focus (AFResult false, focus state Failed)."));
@@ -213,6 +225,14 @@ int main(int argc, char *argv[])
     config.pictureConfirmMs = parser.value(confirmMs).toInt(&ok);
     if (!ok || config.pictureConfirmMs < -1 || config.pictureConfirmMs > 600000)
         return fail(QStringLiteral("bad --picture-confirm-ms (0-600000)"));
+
+    config.reportsReadout = !parser.isSet(noReadout);
+    config.picturesLeft = parser.value(picturesLeft).toInt(&ok);
+    if (!ok || config.picturesLeft < 0 || config.picturesLeft > 9999999)
+        return fail(QStringLiteral("bad --pictures-left (0-9999999)"));
+    config.batteryPercent = parser.value(battery).toInt(&ok);
+    if (!ok || config.batteryPercent < 0 || config.batteryPercent > 100)
+        return fail(QStringLiteral("bad --battery (0-100)"));
 
     const QString sceneName = parser.value(scene);
     if (sceneName == QLatin1String("still"))

@@ -238,6 +238,11 @@ void TestBracketingMode::wholeSeries()
         labels.append(isEv ? screen.mode.currentExposureCompensationLabel()
                            : screen.mode.currentISOLabel());
     });
+    // Where the series stands, step by step, and what it took at its end.
+    QStringList steps;
+    connect(&screen.mode, &BracketingMode::stepChanged, this,
+            [&] { steps.append(screen.mode.stepLabel()); });
+    QSignalSpy ended(&screen.mode, &ModeView::seriesEnded);
     screen.mode.onShootButtonTapped();
     QVERIFY(screen.mode.shootButton()->isStarted());
     QVERIFY(!screen.mode.partsEnabled());
@@ -266,6 +271,13 @@ void TestBracketingMode::wholeSeries()
     QCOMPARE(isEv ? QString::number(camera.sim.exposureCompensation()) : camera.sim.isoSpeedRate(),
              isEv ? QString::number(ev) : iso);
     QVERIFY(screen.mode.currentBracketingType()); // the type stays chosen for the next series
+    QStringList expectedSteps;
+    for (int i = 1; i <= shots.size(); ++i)
+        expectedSteps << QStringLiteral("%1 / %2").arg(i).arg(shots.size());
+    expectedSteps << QString();
+    QCOMPARE(steps, expectedSteps);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.at(0).at(0).toInt(), int(shots.size()));
 }
 
 void TestBracketingMode::refusedStart_data()

@@ -168,12 +168,23 @@ void TestIntervalMode::pickerChoiceOutlivesSeries()
     QCOMPARE(mode.currentIntervalTime().seconds(), 300.0);
     QCOMPARE(mode.settingButtonLabel(), QStringLiteral("5 min"));
 
+    QSignalSpy started(&mode, &ModeView::seriesStarted);
+    QSignalSpy ended(&mode, &ModeView::seriesEnded);
     mode.onShootButtonTapped();
     QVERIFY(!mode.settingButtonEnabled());
     mode.onSettingButtonTapped(); // disabled during a series
     QVERIFY(!setting->settingRootGroupVisible());
     QCOMPARE(mode.intervalTimeLabel(), QStringLiteral("5 minutes"));
+    // The count-down to the next picture runs from the whole interval.
+    QCOMPARE(started.size(), 1);
+    QVERIFY(mode.countdown()->isRunning());
+    QCOMPARE(mode.countdown()->label(), QStringLiteral("5:00"));
+    QVERIFY(mode.countdown()->fractionLeft() > 0.99);
+    QTRY_VERIFY_WITH_TIMEOUT(mode.shootSuccessCount() == 1, 5000);
     mode.onShootButtonTapped();
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.at(0).at(0).toInt(), 1);
+    QVERIFY(!mode.countdown()->isRunning());
     mode.forceStop();
     mode.showDefaultParts();
     QCOMPARE(mode.currentIntervalTime().seconds(), 300.0);

@@ -267,7 +267,6 @@ void TestLayout::controlsFitWithoutOverlap()
     QTRY_VERIFY_WITH_TIMEOUT(!sim.apiRequests("getEvent").isEmpty(), 10000);
     QTest::qWait(500);
     // The picture just taken stays in its corner through every size.
-    view->postview()->setThumbnailShownMs(3600 * 1000);
     view->device()->actTakePicture();
     QTRY_VERIFY_WITH_TIMEOUT(view->postview()->thumbnailShown(), 10000);
 

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void drawnSide();
     void saveNamesAfterCameraAndNeverOverwrites();
     void fullScreenKeepsItsPictureAndZoomIsBounded();
+    void fullViewGoesBackThroughTheRun();
+    void runStaysWithinItsBound();
     void pictureReadsTapDragAndWheel();
 
 private:
@@ -424,7 +426,88 @@ void TestPostview::fullScreenKeepsItsPictureAndZoomIsBounded()
     view.closeFullScreen();
     QCOMPARE(view.fileName(), QStringLiteral("pict2.jpg"));
     QVERIFY(view.thumbnailShown());
-    QTRY_VERIFY_WITH_TIMEOUT(!view.thumbnailShown(), PostviewView::THUMBNAIL_SHOWN_MS + 1000);
+    // The thumbnail stays until the next picture, or until it is put away.
+    QTest::qWait(500);
+    QVERIFY(view.thumbnailShown());
+    view.dismissThumbnail();
+    QVERIFY(!view.thumbnailShown());
+}
+
+void TestPostview::fullViewGoesBackThroughTheRun()
+{
+    camsim::SimulatorConfig config;
+    config.pictureDurationMs = 20;
+    ControlsCamera camera(config);
+    CONNECT_CAMERA(camera);
+    PostviewView view;
+    view.setDevice(camera.device.get());
+    QSignalSpy fetched(view.fetcher(), &PostviewFetcher::pictureFetched);
+    for (int i = 0; i < 3; ++i) {
+        QTRY_COMPARE_WITH_TIMEOUT(camera.sim.cameraStatus(), QStringLiteral("IDLE"), 3000);
+        QVERIFY(shoot(camera));
+        QTRY_COMPARE_WITH_TIMEOUT(int(fetched.size()), i + 1, 5000);
+    }
+    QCOMPARE(view.runCount(), 3);
+    // The newest shows, with the exposure the camera wrote into it.
+    QCOMPARE(view.fileName(), QStringLiteral("pict3.jpg"));
+    QVERIFY(view.exposureFields().contains(QStringLiteral("F4.0")));
+    QVERIFY(view.exposureFields().contains(QStringLiteral("1/125")));
+
+    view.showOlder(); // only in the full view
+    QCOMPARE(view.runIndex(), 0);
+    view.openFullScreen();
+    QCOMPARE(view.runPositionLabel(), QStringLiteral("1 / 3"));
+    view.showOlder();
+    QCOMPARE(view.fileName(), QStringLiteral("pict2.jpg"));
+    QCOMPARE(view.runPositionLabel(), QStringLiteral("2 / 3"));
+    view.save();
+    QVERIFY(view.isSaved());
+    QVERIFY(view.savedPath().endsWith(QLatin1String("pict2.jpg")));
+    view.showOlder();
+    view.showOlder();
+    QCOMPARE(view.fileName(), QStringLiteral("pict1.jpg"));
+    QVERIFY(!view.isSaved());
+    view.showNewer();
+    QCOMPARE(view.fileName(), QStringLiteral("pict2.jpg"));
+    QVERIFY(view.isSaved()); // each picture keeps its own save
+
+    // A picture that comes meanwhile joins the run; the view stays on its picture.
+    QTRY_COMPARE_WITH_TIMEOUT(camera.sim.cameraStatus(), QStringLiteral("IDLE"), 3000);
+    QVERIFY(shoot(camera));
+    QTRY_COMPARE_WITH_TIMEOUT(view.runCount(), 4, 5000);
+    QCOMPARE(view.fileName(), QStringLiteral("pict2.jpg"));
+    QCOMPARE(view.runPositionLabel(), QStringLiteral("3 / 4"));
+    view.closeFullScreen();
+    QCOMPARE(view.fileName(), QStringLiteral("pict4.jpg"));
+    QVERIFY(view.thumbnailShown());
+}
+
+void TestPostview::runStaysWithinItsBound()
+{
+    PostviewView view;
+    QImage shown(640, 480, QImage::Format_RGB32);
+    shown.fill(Qt::darkGray);
+    const QByteArray bytes(200 * 1024, 'j');
+    for (int i = 0; i < PostviewView::MAX_RUN_PICTURES + 5; ++i)
+        view.addSavedPicture(bytes, shown, QStringLiteral("/pictures/capture%1.jpg").arg(i));
+    QCOMPARE(view.runCount(), PostviewView::MAX_RUN_PICTURES);
+    QVERIFY(view.runBytes() <= PostviewView::MAX_RUN_BYTES);
+    // A saved capture joins already saved, newest first.
+    QCOMPARE(view.fileName(), QStringLiteral("capture%1.jpg").arg(PostviewView::MAX_RUN_PICTURES + 4));
+    QVERIFY(view.isSaved());
+
+    // Pictures so large that the bytes bound comes first; the one looked at stays.
+    view.openFullScreen();
+    for (int i = 0; i < 3; ++i)
+        view.showOlder();
+    const QString looked = view.fileName();
+    QImage large(4000, 3000, QImage::Format_RGB32);
+    large.fill(Qt::gray);
+    for (int i = 0; i < 8; ++i)
+        view.addSavedPicture(bytes, large, QStringLiteral("/pictures/large%1.jpg").arg(i));
+    QVERIFY(view.runBytes() <= PostviewView::MAX_RUN_BYTES);
+    QVERIFY(view.runCount() < PostviewView::MAX_RUN_PICTURES);
+    QCOMPARE(view.fileName(), looked);
 }
 
 void TestPostview::pictureReadsTapDragAndWheel()

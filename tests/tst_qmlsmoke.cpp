@@ -21,6 +21,7 @@
 #include "component/MotionLevelThresholdSetting.h"
 #include "component/MotionSensitivitySetting.h"
 #include "component/Setting.h"
+#include "component/ValueStrip.h"
 #include "mode/MotionDetectorMode.h"
 #include "component/PostviewView.h"
 #include "component/TouchFocus.h"
@@ -28,6 +29,7 @@
 #include "mode/SmartWatchMode.h"
 #include "mode/PhoneCameraMode.h"
 #include "mode/WLiveViewCaptureMode.h"
+#include "timelapse/TimeLapse.h"
 #include "view/RootView.h"
 
 #include <QDirIterator>
@@ -36,6 +38,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QDir>
 #include <QtTest>
 #include <memory>
 
@@ -169,6 +172,10 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
         return {{"control", object(makeButton())}};
     if (name == QLatin1String("PostviewScreen"))
         return {{"view", object(new PostviewView(owner))}};
+    if (name == QLatin1String("ValueStripScreen"))
+        return {{"values", object(new ValueStrip(owner))}};
+    if (name == QLatin1String("TimeLapsePlayerScreen"))
+        return {{"timeLapse", object(new TimeLapse(owner, QDir::tempPath() + "/sorvane-smoke"))}};
     if (name == QLatin1String("FocusFrameScreen"))
         return {{"touchFocus", object(new TouchFocus(app, owner))}};
     if (name == QLatin1String("PickerSkin"))

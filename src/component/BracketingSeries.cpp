@@ -57,6 +57,7 @@ void BracketingSeries::start(const BracketingType &type, const QList<PickerItem>
     qCDebug(lcMode).noquote() << QStringLiteral("BracketingSeries.start ")
             + type.bracketingTypeAbbreviation();
     m_nowDoingBracketing = true;
+    m_picturesTaken = 0;
     if (m_device != m_app->device()) {
         // Another camera owes none of the answers the last one did.
         forgetOwedAnswers();
@@ -100,6 +101,7 @@ void BracketingSeries::nextStep()
                                               [this](const ApiCallEvent &) { onGetEvent(); });
     const QString value = m_bracketingValueList.at(m_currentBracketingValueIndex);
     qCDebug(lcMode).noquote() << QStringLiteral("BracketingSeries.nextStep ") + value;
+    Q_EMIT stepStarted(m_currentBracketingValueIndex + 1, int(m_bracketingValueList.size()));
     if (statusHasStepValue()) {
         shootWhenIdle();
         return;
@@ -201,6 +203,7 @@ void BracketingSeries::onTakePicture(const ApiCallEvent &event)
         return;
     }
     m_nowShooting = false;
+    ++m_picturesTaken;
     nextStep();
 }
 

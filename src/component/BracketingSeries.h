@@ -57,9 +57,13 @@ public:
     bool nowDoingBracketing() const { return m_nowDoingBracketing; }
     int currentBracketingValueIndex() const { return m_currentBracketingValueIndex; }
     bool nowShooting() const { return m_nowShooting; }
+    // Pictures the running (or the last) series took.
+    int picturesTaken() const { return m_picturesTaken; }
 
 Q_SIGNALS:
     void stopped();
+    // The series goes to its step `step` (from 1) of `steps`.
+    void stepStarted(int step, int steps);
     void alertRequested(const QString &message, bool showCloseButton);
 
 private:
@@ -94,6 +98,7 @@ private:
     QStringList m_bracketingValueList;
     bool m_nowDoingBracketing = false;
     int m_currentBracketingValueIndex = -1;
+    int m_picturesTaken = 0;
     bool m_nowShooting = false;
     QTimer *m_waitIdleTimer = nullptr;
     QMetaObject::Connection m_statusConnection;

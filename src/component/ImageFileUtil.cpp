@@ -35,26 +35,34 @@ bool writeAll(QFile &file, const QByteArray &bytes)
     return false;
 }
 
-// The first of base, base_1, base_2, ... that is free; nothing is written once every
-// name up to MAX_NAME_SUFFIX is taken.
-std::optional<QString> saveUnderFreeName(const QDir &dir, const QString &base,
-                                         const QString &extension, const QByteArray &bytes)
+// Creates the first of base, base_1, base_2, ... that is free, opened for writing in
+// `file`; false once every name up to MAX_NAME_SUFFIX is taken or the folder refuses.
+bool openUnderFreeName(const QDir &dir, const QString &base, const QString &extension, QFile &file)
 {
     for (int suffix = 0; suffix <= ImageFileUtil::MAX_NAME_SUFFIX; ++suffix) {
         const QString name = suffix == 0
             ? base + extension
             : base + QLatin1Char('_') + QString::number(suffix) + extension;
-        QFile file(dir.filePath(name));
+        file.setFileName(dir.filePath(name));
         if (openNew(file))
-            return writeAll(file, bytes) ? std::optional<QString>(file.fileName()) : std::nullopt;
+            return true;
         if (!file.exists()) {
             qCWarning(lcSetting) << "ImageFileUtil.saveByteArray: cannot create" << file.fileName()
                                  << file.errorString();
-            return std::nullopt;
+            return false;
         }
     }
     qCWarning(lcSetting) << "ImageFileUtil.saveByteArray: every name taken for" << base;
-    return std::nullopt;
+    return false;
+}
+
+std::optional<QString> saveUnderFreeName(const QDir &dir, const QString &base,
+                                         const QString &extension, const QByteArray &bytes)
+{
+    QFile file;
+    if (!openUnderFreeName(dir, base, extension, file))
+        return std::nullopt;
+    return writeAll(file, bytes) ? std::optional<QString>(file.fileName()) : std::nullopt;
 }
 } // namespace
 
@@ -107,4 +115,21 @@ std::optional<QString> ImageFileUtil::saveByteArrayAs(const QByteArray &bytes,
         return std::nullopt;
     }
     return saveUnderFreeName(QDir(folder), baseName, extension, bytes);
+}
+
+std::optional<QString> ImageFileUtil::reserveDatedFile(const QString &extension,
+                                                       const std::optional<QString> &toDirectory)
+{
+    const QString folder = toDirectory ? *toDirectory : FixedValues::androidImageSaveDirectory();
+    if (!QDir().mkpath(folder)) {
+        qCWarning(lcSetting) << "ImageFileUtil.reserveDatedFile: cannot create" << folder;
+        return std::nullopt;
+    }
+    const QString base
+        = DateUtil::formatDate(QDateTime::currentDateTime(), QLatin1String(FILE_NAME_PATTERN));
+    QFile file;
+    if (!openUnderFreeName(QDir(folder), base, extension, file))
+        return std::nullopt;
+    file.close();
+    return file.fileName();
 }

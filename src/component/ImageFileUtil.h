@@ -23,4 +23,8 @@ public:
     static std::optional<QString> saveByteArrayAs(const QByteArray &bytes, const QString &baseName,
                                                   const QString &extension,
                                                   const std::optional<QString> &toDirectory = {});
+    // Takes the first free date-and-time name with `extension` (".mp4") by creating it
+    // empty, for a file written later in one piece over it; nullopt as above.
+    static std::optional<QString> reserveDatedFile(const QString &extension,
+                                                   const std::optional<QString> &toDirectory = {});
 };

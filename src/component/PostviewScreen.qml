@@ -46,6 +46,9 @@ Item {
             }
         }
         onClicked: screen.view.openFullScreen()
+        // Held, it goes away until the next picture.
+        onPressAndHold: screen.view.dismissThumbnail()
+        Accessible.description: screen.view.dismissLabel
     }
 
     Rectangle {
@@ -71,6 +74,131 @@ Item {
             target: null
             onActiveChanged: if (active) picture.pinchStarted()
             onScaleChanged: if (active) picture.pinchScaled(scale)
+        }
+
+        // The run's pictures, newest first: the arrow keys and the buttons at the sides.
+        focus: visible
+        Keys.onLeftPressed: screen.view.showOlder()
+        Keys.onRightPressed: screen.view.showNewer()
+        Keys.onEscapePressed: screen.view.closeFullScreen()
+
+        component Chevron: Canvas {
+            property bool pointsLeft: true
+            anchors.centerIn: parent
+            width: Theme.glyph
+            height: Theme.glyph
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                ctx.strokeStyle = Theme.text
+                ctx.lineWidth = Theme.strokeOutline
+                ctx.beginPath()
+                if (pointsLeft) { ctx.moveTo(15, 5); ctx.lineTo(8, 12); ctx.lineTo(15, 19) }
+                else { ctx.moveTo(9, 5); ctx.lineTo(16, 12); ctx.lineTo(9, 19) }
+                ctx.stroke()
+            }
+        }
+
+        PlateButton {
+            id: closeButton
+            objectName: "postviewCloseButton"
+            x: Theme.space8
+            y: Theme.space8
+            width: Theme.target
+            text: ""
+            Accessible.name: screen.view.closeLabel
+            onClicked: screen.view.closeFullScreen()
+            Repeater {
+                model: [45, -45]
+                Rectangle {
+                    required property int modelData
+                    anchors.centerIn: parent
+                    width: 20
+                    height: Theme.strokeOutline
+                    color: Theme.text
+                    rotation: modelData
+                }
+            }
+        }
+
+        // The picture's name, its place in the run and the exposure it was taken with.
+        Plate {
+            id: infoPlate
+            objectName: "postviewInfo"
+            anchors.top: parent.top
+            anchors.topMargin: Theme.space8
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.space8
+            width: Math.min(parent.width - closeButton.width - 3 * Theme.space8,
+                            infoColumn.implicitWidth + 2 * Theme.space12)
+            height: infoColumn.implicitHeight + 2 * Theme.space8
+            Accessible.role: Accessible.StaticText
+            Accessible.name: screen.view.fileName + ", " + screen.view.runPositionLabel
+                             + (screen.view.exposureFields.length > 0
+                                ? ", " + screen.view.exposureFields.join(", ") : "")
+            Column {
+                id: infoColumn
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, infoPlate.width - 2 * Theme.space12)
+                spacing: Theme.space4
+                Row {
+                    anchors.right: parent.right
+                    spacing: Theme.space12
+                    Text {
+                        objectName: "postviewFileName"
+                        text: screen.view.fileName
+                        color: Theme.text
+                        font.pixelSize: Theme.label
+                        font.bold: true
+                        elide: Text.ElideMiddle
+                        width: Math.min(implicitWidth, infoPlate.width - 2 * Theme.space12
+                                        - positionText.width - Theme.space12)
+                    }
+                    Text {
+                        id: positionText
+                        objectName: "postviewRunPosition"
+                        text: screen.view.runPositionLabel
+                        color: Theme.text2
+                        font.pixelSize: Theme.label
+                        font.bold: true
+                    }
+                }
+                Text {
+                    objectName: "postviewExposure"
+                    anchors.right: parent.right
+                    visible: text !== ""
+                    text: screen.view.exposureFields.join("   ")
+                    color: Theme.text2
+                    font.pixelSize: Theme.caption
+                    width: Math.min(implicitWidth, infoPlate.width - 2 * Theme.space12)
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignRight
+                }
+            }
+        }
+
+        PlateButton {
+            objectName: "postviewOlderButton"
+            x: Theme.space8
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.target
+            text: ""
+            visible: screen.view.runIndex < screen.view.runCount - 1
+            Accessible.name: screen.view.olderLabel
+            onClicked: screen.view.showOlder()
+            Chevron { pointsLeft: true }
+        }
+        PlateButton {
+            objectName: "postviewNewerButton"
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.space8
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.target
+            text: ""
+            visible: screen.view.runIndex > 0
+            Accessible.name: screen.view.newerLabel
+            onClicked: screen.view.showNewer()
+            Chevron { pointsLeft: false }
         }
 
         PanelButton {

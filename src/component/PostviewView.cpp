@@ -15,9 +15,6 @@
 PostviewView::PostviewView(QObject *parent)
     : QObject(parent)
 {
-    m_thumbnailHide.setSingleShot(true);
-    m_thumbnailHide.setInterval(THUMBNAIL_SHOWN_MS);
-    connect(&m_thumbnailHide, &QTimer::timeout, this, &PostviewView::thumbnailShownChanged);
     connect(&m_fetcher, &PostviewFetcher::pictureFetched, this, &PostviewView::onPictureFetched);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int side
@@ -53,6 +50,32 @@ QString PostviewView::savedLabel() const
     return I18n::text(QStringLiteral("SAVED"));
 }
 
+QString PostviewView::closeLabel() const
+{
+    return I18n::text(QStringLiteral("CLOSE"));
+}
+
+QString PostviewView::olderLabel() const
+{
+    return I18n::text(QStringLiteral("POSTVIEW_OLDER"));
+}
+
+QString PostviewView::newerLabel() const
+{
+    return I18n::text(QStringLiteral("POSTVIEW_NEWER"));
+}
+
+QString PostviewView::dismissLabel() const
+{
+    return I18n::text(QStringLiteral("POSTVIEW_DISMISS"));
+}
+
+QString PostviewView::runPositionLabel() const
+{
+    return m_run.empty() ? QString()
+                         : QStringLiteral("%1 / %2").arg(m_index + 1).arg(m_run.size());
+}
+
 bool PostviewView::showsThumbnailOver(const QString &state)
 {
     static const QStringList shooting {
@@ -65,39 +88,88 @@ bool PostviewView::showsThumbnailOver(const QString &state)
 void PostviewView::onPictureFetched(const PostviewFetcher::Picture &picture)
 {
     qCDebug(lcView) << "PostviewView.onPictureFetched" << picture.fileName;
-    if (m_fullScreen) {
-        m_next = picture;
+    add(Entry {picture, ExifSummary::read(picture.jpeg), QString()});
+}
+
+void PostviewView::addSavedPicture(const QByteArray &bytes, const QImage &shown,
+                                   const QString &path)
+{
+    if (path.isEmpty() || shown.isNull())
         return;
+    PostviewFetcher::Picture picture {bytes, shown, QFileInfo(path).fileName()};
+    add(Entry {picture, ExifSummary::read(bytes), path});
+}
+
+void PostviewView::add(Entry entry)
+{
+    m_runBytes += entry.bytes();
+    m_run.push_front(std::move(entry));
+    // The full view stays on the picture it shows; otherwise the newest is shown.
+    if (m_fullScreen)
+        ++m_index;
+    else
+        m_index = 0;
+    while (m_run.size() > 1
+           && (int(m_run.size()) > MAX_RUN_PICTURES || m_runBytes > MAX_RUN_BYTES)) {
+        // The oldest goes, unless it is the one being looked at: then the one before it.
+        const size_t drop = m_index == int(m_run.size()) - 1 ? m_run.size() - 2 : m_run.size() - 1;
+        m_runBytes -= m_run[drop].bytes();
+        m_run.erase(m_run.begin() + qsizetype(drop));
+        if (int(drop) < m_index)
+            --m_index;
     }
-    show(picture);
-}
-
-void PostviewView::show(const PostviewFetcher::Picture &picture)
-{
-    m_current = picture;
-    const bool wasSaved = isSaved();
-    m_savedPath.clear();
-    Q_EMIT pictureChanged();
-    if (wasSaved)
+    Q_EMIT runChanged();
+    if (!m_fullScreen) {
+        Q_EMIT pictureChanged();
         Q_EMIT savedChanged();
-    m_thumbnailHide.start();
+        setThumbnailShown(true);
+    } else {
+        Q_EMIT pictureChanged(); // the position among the run's pictures moved
+    }
+}
+
+void PostviewView::setThumbnailShown(bool shown)
+{
+    if (shown == m_thumbnailShown)
+        return;
+    m_thumbnailShown = shown;
     Q_EMIT thumbnailShownChanged();
 }
 
-void PostviewView::hideThumbnail()
+void PostviewView::dismissThumbnail()
 {
-    if (!m_thumbnailHide.isActive())
+    setThumbnailShown(false);
+}
+
+void PostviewView::showIndex(int index)
+{
+    index = qBound(0, index, qMax(0, int(m_run.size()) - 1));
+    if (index == m_index)
         return;
-    m_thumbnailHide.stop();
-    Q_EMIT thumbnailShownChanged();
+    m_index = index;
+    setZoom(1);
+    Q_EMIT pictureChanged();
+    Q_EMIT savedChanged();
+}
+
+void PostviewView::showOlder()
+{
+    if (m_fullScreen)
+        showIndex(m_index + 1);
+}
+
+void PostviewView::showNewer()
+{
+    if (m_fullScreen)
+        showIndex(m_index - 1);
 }
 
 void PostviewView::openFullScreen()
 {
-    if (!m_current || m_fullScreen)
+    if (m_run.empty() || m_fullScreen)
         return;
     qCDebug(lcView) << "PostviewView.openFullScreen";
-    hideThumbnail();
+    setThumbnailShown(false);
     setZoom(1);
     m_fullScreen = true;
     Q_EMIT fullScreenChanged();
@@ -109,8 +181,13 @@ void PostviewView::closeFullScreen()
         return;
     m_fullScreen = false;
     Q_EMIT fullScreenChanged();
-    if (std::optional<PostviewFetcher::Picture> next = std::exchange(m_next, std::nullopt))
-        show(*next);
+    // Back to the newest, which the thumbnail shows.
+    if (m_index != 0) {
+        m_index = 0;
+        Q_EMIT pictureChanged();
+        Q_EMIT savedChanged();
+        setThumbnailShown(true);
+    }
 }
 
 void PostviewView::zoomBy(qreal factor)
@@ -130,14 +207,15 @@ void PostviewView::setZoom(qreal zoom)
 
 void PostviewView::save()
 {
-    if (!m_current || isSaved())
+    if (!shown() || isSaved())
         return;
-    const QFileInfo name(m_current->fileName);
+    Entry &entry = m_run[size_t(m_index)];
+    const QFileInfo name(entry.picture.fileName);
     std::optional<QString> path;
-    if (m_current->fileName.isEmpty())
-        path = ImageFileUtil::saveByteArray(m_current->jpeg, true);
+    if (entry.picture.fileName.isEmpty())
+        path = ImageFileUtil::saveByteArray(entry.picture.jpeg, true);
     else
-        path = ImageFileUtil::saveByteArrayAs(m_current->jpeg, name.completeBaseName(),
+        path = ImageFileUtil::saveByteArrayAs(entry.picture.jpeg, name.completeBaseName(),
                                               QLatin1Char('.') + name.suffix());
     qCDebug(lcView) << "PostviewView.save" << path.value_or(QString());
     IntentANE *bridge = SorvaneAndroid::getIntentANE();
@@ -145,7 +223,7 @@ void PostviewView::save()
         bridge->callToastMakeText(I18n::text(QStringLiteral("SAVE_CAPTURE_IMAGE_FAIL")), false);
         return;
     }
-    m_savedPath = *path;
+    entry.savedPath = *path;
     Q_EMIT savedChanged();
     bridge->callMediaScannerConnectionScanFile(*path, QLatin1String(MIME_TYPE));
     bridge->callToastMakeText(I18n::text(QStringLiteral("SAVE_CAPTURE_IMAGE_COMPLETE")), false);
@@ -154,6 +232,5 @@ void PostviewView::save()
 void PostviewView::forceStop()
 {
     m_fetcher.forceStop();
-    m_next.reset();
-    hideThumbnail();
+    setThumbnailShown(false);
 }

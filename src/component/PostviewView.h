@@ -1,23 +1,28 @@
 #pragma once
 #include "cameraremoteapi/PostviewFetcher.h"
+#include "component/ExifSummary.h"
 
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <deque>
 #include <optional>
 
 class Device;
 
-// The picture the camera took, on the phone: a thumbnail over the live view for a few
-// seconds after each shot, a full-screen view it opens (zoom 1x to MAX_ZOOM), and Save,
-// which writes that picture unchanged into the picture folder under the camera's file
+// The pictures the camera took in this run, on the phone: a thumbnail of the newest beside
+// the shutter until the next picture replaces it (or the user puts it away), a
+// full-screen view it opens (zoom 1x to MAX_ZOOM) that goes back through the run's
+// pictures, newest first, with each one's file name and exposure data, and Save, which
+// writes the picture shown unchanged into the picture folder under the camera's file
 // name. Pictures come from one PostviewFetcher, whichever mode shot them, decoded fitted
 // into a square of the screen's longer side in device pixels, at most SHOWN_SIDE: what
 // the full-screen view draws at 1x (the thumbnail draws it smaller; zoom magnifies it).
-// While the full-screen view is open it keeps its picture; a newer one waits until it
-// closes.
+// Pictures the live view captures join the run once saved. The run keeps at most
+// MAX_RUN_PICTURES and MAX_RUN_BYTES (the camera's bytes and the decoded picture), the
+// oldest going first. While the full-screen view is open it stays on its picture; a newer
+// one joins the run and is shown when the view closes.
 class PostviewView : public QObject
 {
     Q_OBJECT
@@ -34,8 +39,20 @@ class PostviewView : public QObject
     Q_PROPERTY(QString fullScreenLabel READ fullScreenLabel CONSTANT)
     Q_PROPERTY(QString saveLabel READ saveLabel CONSTANT)
     Q_PROPERTY(QString savedLabel READ savedLabel CONSTANT)
+    // Which of the run's pictures the full view shows: 0 the newest.
+    Q_PROPERTY(int runIndex READ runIndex NOTIFY pictureChanged)
+    Q_PROPERTY(int runCount READ runCount NOTIFY runChanged)
+    // "2 / 7": the picture shown, counted from the newest, out of the run's.
+    Q_PROPERTY(QString runPositionLabel READ runPositionLabel NOTIFY pictureChanged)
+    // The exposure data of the picture shown ("F5.6  1/250  ISO 400  35 mm  ..."), or empty.
+    Q_PROPERTY(QStringList exposureFields READ exposureFields NOTIFY pictureChanged)
+    Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
+    Q_PROPERTY(QString olderLabel READ olderLabel CONSTANT)
+    Q_PROPERTY(QString newerLabel READ newerLabel CONSTANT)
+    Q_PROPERTY(QString dismissLabel READ dismissLabel CONSTANT)
 public:
-    static constexpr int THUMBNAIL_SHOWN_MS = 4000;
+    static constexpr int MAX_RUN_PICTURES = 30;
+    static constexpr qint64 MAX_RUN_BYTES = qint64(128) * 1024 * 1024;
     static constexpr qreal MAX_ZOOM = 8;
     static constexpr const char *MIME_TYPE = "image/jpeg";
     static constexpr int SHOWN_SIDE = PostviewFetcher::SHOWN_SIDE;
@@ -47,16 +64,23 @@ public:
     explicit PostviewView(QObject *parent = nullptr);
 
     void setDevice(Device *device) { m_fetcher.setDevice(device); }
-    // How long the thumbnail stays after a picture (THUMBNAIL_SHOWN_MS unless set).
-    void setThumbnailShownMs(int ms) { m_thumbnailHide.setInterval(ms); }
     PostviewFetcher *fetcher() { return &m_fetcher; }
 
-    QImage image() const { return m_current ? m_current->image : QImage(); }
-    bool hasPicture() const { return m_current.has_value(); }
-    QString fileName() const { return m_current ? m_current->fileName : QString(); }
-    bool isSaved() const { return !m_savedPath.isEmpty(); }
-    QString savedPath() const { return m_savedPath; }
-    bool thumbnailShown() const { return m_thumbnailHide.isActive(); }
+    QImage image() const { return shown() ? shown()->picture.image : QImage(); }
+    bool hasPicture() const { return shown() != nullptr; }
+    QString fileName() const { return shown() ? shown()->picture.fileName : QString(); }
+    bool isSaved() const { return shown() && !shown()->savedPath.isEmpty(); }
+    QString savedPath() const { return shown() ? shown()->savedPath : QString(); }
+    bool thumbnailShown() const { return m_thumbnailShown; }
+    int runIndex() const { return m_index; }
+    int runCount() const { return int(m_run.size()); }
+    QString runPositionLabel() const;
+    QStringList exposureFields() const { return shown() ? shown()->exposure.fields() : QStringList(); }
+    qint64 runBytes() const { return m_runBytes; }
+    QString closeLabel() const;
+    QString olderLabel() const;
+    QString newerLabel() const;
+    QString dismissLabel() const;
     bool isFullScreen() const { return m_fullScreen; }
     qreal zoom() const { return m_zoom; }
     QString thumbnailLabel() const;
@@ -75,26 +99,44 @@ public Q_SLOTS:
     void setZoom(qreal zoom);
     // Writes the full-screen picture, then asks for a media scan and shows a toast.
     void save();
-    // Stops the fetch and hides the thumbnail; the picture itself is kept.
+    // Back to an older picture of the run, or forward to a newer one, in the full view.
+    void showOlder();
+    void showNewer();
+    // Puts the thumbnail away until the next picture.
+    void dismissThumbnail();
+    // A picture the live view capture saved at `path` (`bytes` as written, `shown` as
+    // drawn) joins the run, already saved.
+    void addSavedPicture(const QByteArray &bytes, const QImage &shown, const QString &path);
+    // Stops the fetch and hides the thumbnail; the run's pictures are kept.
     void forceStop();
 
 Q_SIGNALS:
     void pictureChanged();
     void savedChanged();
     void thumbnailShownChanged();
+    void runChanged();
     void fullScreenChanged();
     void zoomChanged();
 
 private:
+    struct Entry
+    {
+        PostviewFetcher::Picture picture;
+        ExifSummary exposure;
+        QString savedPath; // once saved
+        qint64 bytes() const { return picture.jpeg.size() + picture.image.sizeInBytes(); }
+    };
     void onPictureFetched(const PostviewFetcher::Picture &picture);
-    void show(const PostviewFetcher::Picture &picture);
-    void hideThumbnail();
+    void add(Entry entry);
+    void showIndex(int index);
+    void setThumbnailShown(bool shown);
+    const Entry *shown() const { return m_index < int(m_run.size()) ? &m_run[size_t(m_index)] : nullptr; }
 
     PostviewFetcher m_fetcher;
-    std::optional<PostviewFetcher::Picture> m_current;
-    std::optional<PostviewFetcher::Picture> m_next; // came while full screen
-    QString m_savedPath; // of m_current, once saved
+    std::deque<Entry> m_run; // newest first
+    qint64 m_runBytes = 0;
+    int m_index = 0;
     bool m_fullScreen = false;
+    bool m_thumbnailShown = false;
     qreal m_zoom = 1;
-    QTimer m_thumbnailHide;
 };

@@ -4,6 +4,7 @@
 #include "UiLogging.h"
 #include "component/AutoBracketingButton.h"
 #include "component/BracketingTypeButton.h"
+#include "component/BracketingSeries.h"
 #include "component/EVButton.h"
 #include "component/I18n.h"
 #include "component/ISOButton.h"
@@ -126,6 +127,7 @@ void BracketingMode::onShootButtonTapped()
     listenForBracketingStopped(true);
     m_shootButton->setAutoBracketingState(AutoBracketingButton::AUTO_BRACKETING_STARTED);
     app()->screenControl()->requestKeepScreenOn();
+    Q_EMIT seriesStarted();
     if (type->value == QLatin1String(BracketingTypeEvent::EXPOSURE_COMPENSATION)) {
         setLabelScales(BRACKETING_TARGET_ITEM_LABEL_BIG_SCALE,
                        BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE);
@@ -146,10 +148,17 @@ void BracketingMode::listenForBracketingStopped(bool listen)
     m_stoppedConnections.clear();
     if (!listen)
         return;
+    const auto onStep = [this](int step, int steps) {
+        setStepLabel(QStringLiteral("%1 / %2").arg(step).arg(steps));
+    };
     m_stoppedConnections = {connect(evButton(), &EVButton::bracketingStopped, this,
                                     &BracketingMode::onBracketingStopped),
                             connect(isoButton(), &ISOButton::bracketingStopped, this,
-                                    &BracketingMode::onBracketingStopped)};
+                                    &BracketingMode::onBracketingStopped),
+                            connect(&evButton()->bracketing(), &BracketingSeries::stepStarted,
+                                    this, onStep),
+                            connect(&isoButton()->bracketing(), &BracketingSeries::stepStarted,
+                                    this, onStep)};
 }
 
 void BracketingMode::onBracketingStopped()
@@ -157,10 +166,28 @@ void BracketingMode::onBracketingStopped()
     qCDebug(lcMode) << "BracketingMode.onBracketingStopped";
     setLabelScales(BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE,
                    BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE);
+    const bool running = !m_stoppedConnections.isEmpty();
     listenForBracketingStopped(false);
     m_shootButton->setAutoBracketingState(AutoBracketingButton::AUTO_BRACKETING_STOPPED);
     app()->screenControl()->withdrawKeepScreenOn();
     setPartsEnabled(true);
+    setStepLabel(QString());
+    if (running) {
+        const auto type = currentBracketingType();
+        const bool iso = type && type->value == QLatin1String(BracketingTypeEvent::ISO_SPEED_RATE);
+        Q_EMIT seriesEnded(iso ? isoButton()->bracketing().picturesTaken()
+                               : evButton()->bracketing().picturesTaken());
+    }
+}
+
+void BracketingMode::setStepLabel(const QString &label)
+{
+    updateValue(m_stepLabel, label, &BracketingMode::stepChanged);
+}
+
+QString BracketingMode::stepCaption() const
+{
+    return I18n::text(QStringLiteral("BRACKETING_STEP"));
 }
 
 void BracketingMode::onSetProgramAutoTapped()

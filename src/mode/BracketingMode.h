@@ -43,6 +43,9 @@ class BracketingMode : public PickerModeView
     Q_PROPERTY(qreal evLabelScale READ evLabelScale NOTIFY labelScaleChanged)
     Q_PROPERTY(qreal isoLabelScale READ isoLabelScale NOTIFY labelScaleChanged)
     Q_PROPERTY(bool partsEnabled READ partsEnabled NOTIFY partsEnabledChanged)
+    // Where a running series stands: "2 / 5"; empty when none runs.
+    Q_PROPERTY(QString stepLabel READ stepLabel NOTIFY stepChanged)
+    Q_PROPERTY(QString stepCaption READ stepCaption CONSTANT)
 public:
     static constexpr qreal BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE = 1;
     static constexpr qreal BRACKETING_TARGET_ITEM_LABEL_BIG_SCALE = 1.5;
@@ -76,14 +79,20 @@ Q_SIGNALS:
     void exposureModeMessageVisibleChanged();
     void labelScaleChanged();
     void partsEnabledChanged();
+    void stepChanged();
 
 protected:
     void setLeadVisible(bool visible) override;
     void resizeLead(qreal width, qreal height) override;
     void onGetEvent() override;
 
+public:
+    QString stepLabel() const { return m_stepLabel; }
+    QString stepCaption() const;
+
 private:
     void onTypeSelected(const BracketingType &type);
+    void setStepLabel(const QString &label);
     void onBracketingStopped();
     void listenForBracketingStopped(bool listen);
     bool isProgramAuto() const;
@@ -96,6 +105,7 @@ private:
     BracketingTypeButton *m_bracketingTypeButton;
     QList<QMetaObject::Connection> m_stoppedConnections;
     QString m_modeLabel;
+    QString m_stepLabel;
     bool m_exposureModeMessageVisible = false;
     qreal m_evLabelScale = BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE;
     qreal m_isoLabelScale = BRACKETING_TARGET_ITEM_LABEL_NORMAL_SCALE;

@@ -26,7 +26,8 @@ Item {
     Component.onCompleted: mode.resize(width, height)
 
     // Where the status zone ends: the banner comes beneath it.
-    readonly property real statusBottom: upperRightLabelGroup.y + upperRightLabelGroup.height
+    readonly property real statusBottom: stepPlate.visible ? stepPlate.y + stepPlate.height
+                                                           : upperRightLabelGroup.y + upperRightLabelGroup.height
     readonly property real labelRoom: portrait ? width - Theme.statusZoneLeft - Theme.space8
                                                : (width - Theme.statusZoneLeft) / 3
 
@@ -74,6 +75,47 @@ Item {
             visible: screen.mode.isoLabelVisible && text !== ""
             Layout.row: screen.labelRow("currentISOLabel")
             Layout.column: screen.labelColumn("currentISOLabel")
+        }
+    }
+
+    // Where a running series stands: "2 / 5", under the labels.
+    Plate {
+        id: stepPlate
+        objectName: "bracketingStep"
+        visible: screen.mode.stepLabel !== ""
+        anchors.top: upperRightLabelGroup.bottom
+        anchors.topMargin: Theme.space4
+        anchors.right: upperRightLabelGroup.right
+        width: stepRow.implicitWidth + 2 * Theme.space12
+        height: Theme.plateFigure
+        Accessible.role: Accessible.StaticText
+        Accessible.name: screen.mode.stepCaption + " " + screen.mode.stepLabel
+        Row {
+            id: stepRow
+            anchors.centerIn: parent
+            spacing: Theme.space8
+            Rectangle {
+                width: 8
+                height: 8
+                radius: 4
+                color: Theme.record
+                anchors.verticalCenter: parent.verticalCenter
+                SequentialAnimation on opacity {
+                    running: stepPlate.visible
+                    loops: Animation.Infinite
+                    NumberAnimation { to: 0.4; duration: Theme.pulse / 2; easing.type: Easing.InOutSine }
+                    NumberAnimation { to: 1; duration: Theme.pulse / 2; easing.type: Easing.InOutSine }
+                }
+            }
+            Text {
+                text: screen.mode.stepLabel
+                color: Theme.text
+                font.pixelSize: Theme.figure
+                font.bold: true
+                width: stepMetrics.width
+                horizontalAlignment: Text.AlignRight
+                TextMetrics { id: stepMetrics; font.pixelSize: Theme.figure; font.bold: true; text: "00 / 00" }
+            }
         }
     }
 

@@ -72,9 +72,11 @@ void IntervalMode::onShootButtonTapped()
     }
     qCDebug(lcMode) << "IntervalMode.stop";
     m_shootButton->setIntervalState(QLatin1String(IntervalShootButton::INTERVAL_STOPPED));
+    const int taken = m_shootSuccessCount;
     m_shootSuccessCount = 0;
     setStatus(m_statusVisible, m_intervalTimeLabel, QStringLiteral("0"));
     forceStop();
+    Q_EMIT seriesEnded(taken);
 }
 
 void IntervalMode::start()
@@ -92,6 +94,7 @@ void IntervalMode::start()
     if (ModeButton *selector = modeButton())
         selector->setEnabled(false);
     setSettingButtonEnabled(false);
+    Q_EMIT seriesStarted();
     shoot(m_clock.nsecsElapsed());
 }
 
@@ -105,6 +108,7 @@ void IntervalMode::forceStop()
     }
     m_forceStopped = true;
     stopTimers();
+    m_countdown.stop();
     stopZooming();
     m_shootSuccessCount = 0;
     setStatus(false, m_intervalTimeLabel, m_shootSuccessCountLabel);
@@ -139,9 +143,11 @@ void IntervalMode::shoot(qint64 stepNs)
     }
     m_previousShootInProgress = true;
     // First thing after the timer fired: whatever follows must not delay the next one.
-    if (!intervalImmediately())
-        startTimer(m_intervalTimer, stepNs,
-                   static_cast<int>(m_currentIntervalTime.seconds() * 1000), m_intervalDueNs);
+    if (!intervalImmediately()) {
+        const int intervalMs = static_cast<int>(m_currentIntervalTime.seconds() * 1000);
+        startTimer(m_intervalTimer, stepNs, intervalMs, m_intervalDueNs);
+        m_countdown.start(m_intervalTimer.remainingTime(), intervalMs);
+    }
     m_sinceShot.start();
     if (requestInFlight()) {
         m_sendDeferred = true;
@@ -308,6 +314,11 @@ void IntervalMode::onShootRetryDelay()
     }
     qCDebug(lcMode) << "IntervalMode.onShootRetryDelay";
     shoot(stepMoment(m_retryDueNs));
+}
+
+QString IntervalMode::countdownCaption() const
+{
+    return I18n::text(QStringLiteral("NEXT_PICTURE"));
 }
 
 void IntervalMode::onSettingButtonTapped()

@@ -2,6 +2,7 @@
 #include "LiveViewModeView.h"
 #include "ViewState.h"
 #include "cameraremoteapi/LinkClock.h"
+#include "component/Countdown.h"
 #include "component/IntervalTime.h"
 
 #include <QObject>
@@ -51,6 +52,10 @@ class IntervalMode : public LiveViewModeView
     Q_PROPERTY(QString shootSuccessCountLabel READ shootSuccessCountLabel NOTIFY statusChanged)
     Q_PROPERTY(QString intervalTimeCaption READ intervalTimeCaption CONSTANT)
     Q_PROPERTY(QString shootSuccessCountCaption READ shootSuccessCountCaption CONSTANT)
+    // The time until the next picture of a running series (not at the minimum interval,
+    // which waits for the camera instead).
+    Q_PROPERTY(Countdown *countdown READ countdown CONSTANT)
+    Q_PROPERTY(QString countdownCaption READ countdownCaption CONSTANT)
 public:
     static constexpr int WAIT_IDLE_TIME = 500;
     static constexpr int SHOOT_RETRY_DELAY_TIME = 3500;
@@ -89,6 +94,9 @@ public:
 
     void showDefaultParts() override;
     void forceStop() override;
+    bool keepsTimeLapse() const override { return true; }
+    Countdown *countdown() { return &m_countdown; }
+    QString countdownCaption() const;
 
 public Q_SLOTS:
     void onShootButtonTapped();
@@ -129,6 +137,7 @@ private:
     int m_shootSuccessCount = 0;
     bool m_previousShootInProgress = false;
     bool m_forceStopped = true;
+    Countdown m_countdown;
     bool m_holdsKeepScreenOn = false;
     QTimer m_intervalTimer;
     QTimer m_waitIdleTimer;

@@ -13,6 +13,8 @@ Item {
     id: screen
 
     required property IntervalMode mode
+    // The series' postviews as a movie (the root view's), for Preview.
+    property TimeLapse timeLapse: null
 
     readonly property bool portrait: mode.viewState === "portrait"
 
@@ -97,6 +99,67 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: screen.mode.shootSuccessCountCaption + " " + text
             }
+            PanelText {
+                visible: screen.mode.countdown.running
+                text: screen.mode.countdownCaption
+                font.bold: false
+                color: Theme.text2
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            // The time to the next picture, beside a ring that empties until then.
+            Row {
+                visible: screen.mode.countdown.running
+                spacing: Theme.space8
+                Layout.alignment: Qt.AlignRight
+                Item {
+                    id: ring
+                    width: 24
+                    height: 24
+                    anchors.verticalCenter: parent.verticalCenter
+                    property real remaining: screen.mode.countdown.fractionLeft
+                    onRemainingChanged: arc.requestPaint()
+                    Connections {
+                        target: screen.mode.countdown
+                        function onRestarted() {
+                            empty.stop()
+                            ring.remaining = screen.mode.countdown.fractionLeft
+                            empty.duration = Math.max(1, screen.mode.countdown.remainingMs)
+                            empty.start()
+                        }
+                    }
+                    NumberAnimation { id: empty; target: ring; property: "remaining"; to: 0 }
+                    Canvas {
+                        id: arc
+                        anchors.fill: parent
+                        onPaint: {
+                            const ctx = getContext("2d")
+                            ctx.reset()
+                            ctx.lineWidth = Theme.strokeRing
+                            ctx.strokeStyle = Theme.track
+                            ctx.beginPath()
+                            ctx.arc(12, 12, 10, 0, 2 * Math.PI)
+                            ctx.stroke()
+                            ctx.strokeStyle = Theme.record
+                            ctx.beginPath()
+                            ctx.arc(12, 12, 10, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * ring.remaining)
+                            ctx.stroke()
+                        }
+                    }
+                }
+                Text {
+                    objectName: "intervalCountdown"
+                    text: screen.mode.countdown.label
+                    color: Theme.text
+                    font.pixelSize: Theme.figure
+                    font.bold: true
+                    horizontalAlignment: Text.AlignRight
+                    width: countdownMetrics.width
+                    TextMetrics { id: countdownMetrics; font.pixelSize: Theme.figure; font.bold: true; text: "00:00:00" }
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: screen.mode.countdownCaption + " " + text
+                }
+            }
         }
     }
 
@@ -120,6 +183,19 @@ Item {
         open: intervalTimerSettingGroup.visible
         Accessible.name: screen.mode.intervalTimeCaption + " " + text
         onClicked: screen.mode.onSettingButtonTapped()
+    }
+
+    // The series as a movie: once a series has kept pictures, beside the interval button.
+    PlateButton {
+        id: previewButton
+        objectName: "timeLapsePreviewButton"
+        text: screen.timeLapse ? screen.timeLapse.previewLabel : ""
+        visible: screen.timeLapse !== null && screen.timeLapse.pictureCount > 0
+        anchors.bottom: settingButton.bottom
+        anchors.right: settingButton.left
+        anchors.rightMargin: Theme.space8
+        Accessible.name: text + " " + (screen.timeLapse ? screen.timeLapse.pictureCount : 0)
+        onClicked: screen.timeLapse.openPlayer()
     }
 
     // The picker's overlay; it stays until the choice is confirmed, and until then it

@@ -50,6 +50,9 @@ public:
     // A decoded watch message, in the smart watch state only.
     virtual void onSmartWatchEvent(const SmartWatchEvent &event);
 
+    // Whether the postviews of this mode's series are kept as a movie (the interval mode).
+    virtual bool keepsTimeLapse() const { return false; }
+
     LiveView *liveView() const;
     void setLiveView(LiveView *liveView);
     ModeButton *modeButton() const;
@@ -68,6 +71,10 @@ Q_SIGNALS:
     void rotateButtonPositionRequested(const QPointF &position);
     // One of the parts above was handed over or taken back.
     void partsChanged();
+    // A series of pictures the user started, and its end by the user or by itself with the
+    // pictures it took (the interval, bracketing and motion detector modes).
+    void seriesStarted();
+    void seriesEnded(int pictures);
 
 protected:
     explicit ModeView(SorvaneAndroid *app, QObject *parent = nullptr);

@@ -17,8 +17,10 @@
 #include "component/ScreenControl.h"
 #include "component/Toast.h"
 #include "component/TouchFocus.h"
+#include "component/ValueStrip.h"
 #include "event/ModeEvent.h"
 #include "mode/ModeView.h"
+#include "timelapse/TimeLapse.h"
 
 #include <QLocale>
 
@@ -42,6 +44,8 @@ RootView::RootView(SorvaneAndroid *app, ModeFactories modes, QObject *parent)
     , m_toast(new Toast(this))
     , m_modeScreens(new ModeScreenModel(this))
     , m_postview(new PostviewView(this))
+    , m_valueStrip(new ValueStrip(this))
+    , m_timeLapse(new TimeLapse(this))
     , m_absentMode(new AbsentMode(app, this))
 {
     // The accent and the title are properties the view binds to (themeColorLight, title).
@@ -52,6 +56,9 @@ RootView::RootView(SorvaneAndroid *app, ModeFactories modes, QObject *parent)
     m_alertGroup = new Alert(this);
     // It follows the state and the parts as they are made, and reads the camera from the
     // application at the moment of use.
+    // An interval series keeps its postviews (the modes that keep one say so).
+    connect(m_postview->fetcher(), &PostviewFetcher::pictureFetched, m_timeLapse,
+            [this](const PostviewFetcher::Picture &picture) { m_timeLapse->addPostview(picture.jpeg); });
     m_touchFocus = new TouchFocus(app, this);
     connect(this, &RootView::stateChanged, m_touchFocus,
             [this] { m_touchFocus->setState(m_state); });
@@ -101,6 +108,7 @@ void RootView::onReady(Device *device)
             Qt::UniqueConnection);
     connect(device, &Device::apiCallEvent, this, &RootView::onDeviceAnswer, Qt::UniqueConnection);
     m_postview->setDevice(device);
+    m_valueStrip->setDevice(device);
     noteCameraAnswered();
     m_silenceCheck.start();
 
@@ -175,6 +183,8 @@ void RootView::fullStop()
     setRotateButtonPosition({ROTATE_BUTTON_MARGIN, ROTATE_BUTTON_MARGIN});
     m_app->screenControl()->freeOrientation();
     m_postview->forceStop();
+    m_valueStrip->setDevice(nullptr);
+    m_timeLapse->forceStop();
     if (m_device)
         m_device->forceStop();
     if (m_deviceConnectView)
@@ -194,4 +204,11 @@ void RootView::forceStopModes()
 void RootView::showAlert(const QString &message, bool showCloseButton)
 {
     m_alertGroup->show(message, showCloseButton);
+}
+
+void RootView::onSeriesEnded(int pictures)
+{
+    qCDebug(lcView) << "RootView.onSeriesEnded" << pictures;
+    if (IntentANE *bridge = SorvaneAndroid::getIntentANE())
+        bridge->callToastMakeText(I18n::text(QStringLiteral("SERIES_COMPLETE")).arg(pictures), false);
 }

@@ -26,7 +26,9 @@ class PostviewView;
 class RotateLiveViewButton;
 class SorvaneAndroid;
 class Toast;
+class TimeLapse;
 class TouchFocus;
+class ValueStrip;
 struct ApiCallEvent;
 
 // The application's one view: a state machine of screens, whose state names are the
@@ -56,6 +58,8 @@ class RootView : public QObject
     Q_MOC_INCLUDE("view/ModeScreenModel.h")
     Q_MOC_INCLUDE("component/PostviewView.h")
     Q_MOC_INCLUDE("component/TouchFocus.h")
+    Q_MOC_INCLUDE("component/ValueStrip.h")
+    Q_MOC_INCLUDE("timelapse/TimeLapse.h")
     QML_ELEMENT
     QML_UNCREATABLE("Built by main")
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
@@ -68,6 +72,10 @@ class RootView : public QObject
     Q_PROPERTY(PostviewView *postview READ postview CONSTANT)
     // A tap on the live view picture focuses there, where the state and camera allow.
     Q_PROPERTY(TouchFocus *touchFocus READ touchFocus CONSTANT)
+    // What the camera reports of itself (shutter speed, aperture, focus, card, battery).
+    Q_PROPERTY(ValueStrip *valueStrip READ valueStrip CONSTANT)
+    // The postviews of the interval series, as a movie.
+    Q_PROPERTY(TimeLapse *timeLapse READ timeLapse CONSTANT)
     Q_PROPERTY(DeviceConnectView *deviceConnectView READ deviceConnectView NOTIFY partsChanged)
     Q_PROPERTY(QQuickItem *liveViewCaptureGroup READ liveViewCaptureGroup NOTIFY partsChanged)
     Q_PROPERTY(LiveView *liveView READ liveView NOTIFY partsChanged)
@@ -130,6 +138,8 @@ public:
     ModeScreenModel *modeScreens() const { return m_modeScreens; }
     PostviewView *postview() const { return m_postview; }
     TouchFocus *touchFocus() const { return m_touchFocus; }
+    ValueStrip *valueStrip() const { return m_valueStrip; }
+    TimeLapse *timeLapse() const { return m_timeLapse; }
     DeviceConnectView *deviceConnectView() const { return m_deviceConnectView; }
     QQuickItem *liveViewCaptureGroup() const { return m_liveViewCaptureGroup; }
     LiveView *liveView() const { return m_liveView; }
@@ -163,6 +173,8 @@ public Q_SLOTS:
     void onGridButtonClicked();
     void showAlert(const QString &message, bool showCloseButton = true);
     void onShowHideParts(bool hide);
+    // The short message at the end of a series: how many pictures it took.
+    void onSeriesEnded(int pictures);
     // The banner's button: the same reconnect as the mode list's entry.
     void reconnectFromBanner();
 
@@ -204,6 +216,8 @@ private:
     ModeScreenModel *m_modeScreens;
     PostviewView *m_postview;
     TouchFocus *m_touchFocus = nullptr;
+    ValueStrip *m_valueStrip;
+    TimeLapse *m_timeLapse;
     DeviceConnectView *m_deviceConnectView = nullptr;
     QQuickItem *m_liveViewCaptureGroup = nullptr;
     LiveView *m_liveView = nullptr;

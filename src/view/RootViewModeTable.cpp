@@ -15,6 +15,7 @@
 #include "mode/PhoneCameraMode.h"
 #include "mode/SmartWatchMode.h"
 #include "mode/WLiveViewCaptureMode.h"
+#include "timelapse/TimeLapse.h"
 
 #include <QQuickItem>
 
@@ -61,6 +62,11 @@ ModeView *RootView::createMode(const QString &state)
     connect(mode, &ModeView::showHidePartsRequested, this, &RootView::onShowHideParts);
     connect(mode, &ModeView::rotateButtonPositionRequested, this,
             &RootView::setRotateButtonPosition);
+    connect(mode, &ModeView::seriesEnded, this, &RootView::onSeriesEnded);
+    if (mode->keepsTimeLapse()) {
+        connect(mode, &ModeView::seriesStarted, m_timeLapse, &TimeLapse::beginSeries);
+        connect(mode, &ModeView::seriesEnded, m_timeLapse, &TimeLapse::endSeries);
+    }
     mode->setLiveView(m_liveView);
     mode->setModeButton(m_modeButton);
     mode->setCameraSprite(m_cameraSprite);

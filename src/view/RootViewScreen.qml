@@ -9,13 +9,16 @@ Item {
 
     required property RootView rootView
     // The full-screen picture covers the controls; hidden, a screen reader skips them too.
-    readonly property bool underPicture: rootView.postview.fullScreen
+    readonly property bool underPicture: rootView.postview.fullScreen || rootView.timeLapse.playerOpen
     readonly property bool portrait: width < height
     // The window's size class, from Main (its short side at 720 or more).
     property bool expanded: false
     // Where the showing mode's status zone ends (its labels, a series' status), so that
     // the banner comes beneath it.
     property real modeStatusBottom: 0
+    // Under the mode's status zone, the camera's own readout, when it shows.
+    readonly property real statusZoneBottom: valueStrip.visible ? valueStrip.y + valueStrip.height
+                                                                : modeStatusBottom
     readonly property real leftColumnBottom: Math.max(
             rotateButton.visible || gridButton.visible ? gridButton.y + gridButton.height : 0,
             exposureAids.item && exposureAids.visible ? exposureAids.item.switchBottom : 0)
@@ -81,6 +84,8 @@ Item {
             onLoaded: {
                 item.width = Qt.binding(() => root.width)
                 item.height = Qt.binding(() => root.height)
+                if (item.timeLapse !== undefined)
+                    item.timeLapse = root.rootView.timeLapse
                 if (item.rotateButtonRect !== undefined)
                     item.rotateButtonRect = Qt.binding(() => rotateButton.visible
                             ? Qt.rect(rotateButton.x, rotateButton.y, rotateButton.width, rotateButton.height)
@@ -88,7 +93,8 @@ Item {
                 // A screen with a prompt in the middle band keeps it under the banner.
                 if (item.middleBandTop !== undefined)
                     item.middleBandTop = Qt.binding(() => silenceBanner.visible
-                                                    ? silenceBanner.y + silenceBanner.height : 0)
+                                                    ? silenceBanner.y + silenceBanner.height
+                                                    : valueStrip.visible ? valueStrip.y + valueStrip.height : 0)
             }
         }
     }
@@ -170,6 +176,22 @@ Item {
         }
     }
 
+    // The camera's readout: right-aligned in the status zone, under the mode's labels.
+    ValueStripScreen {
+        id: valueStrip
+        readonly property real zoneRight: root.portrait ? root.width - Theme.space8
+                                                        : root.width - Theme.space16 - Theme.shutter - Theme.space12
+        values: root.rootView.valueStrip
+        maxWidth: zoneRight - Theme.statusZoneLeft
+        x: zoneRight - width
+        y: root.modeStatusBottom + Theme.space8
+        visible: root.rootView.valueStrip.shown && root.rootView.liveViewShown && !root.underPicture
+                 && root.rootView.postview.showsThumbnailOver(root.rootView.state)
+                 && !root.rootView.timeLapse.playerOpen
+                 // A low window has no room for both under the status: the banner first.
+                 && !(root.rootView.cameraNotAnswering && root.height < 480)
+    }
+
     // Under the toasts, so that Save can say how it went.
     PostviewScreen {
         anchors.fill: parent
@@ -185,7 +207,8 @@ Item {
         id: toast
         objectName: "toast"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: Math.max(silenceBanner.visible ? silenceBanner.y + silenceBanner.height + Theme.space8 : 0,
+        y: Math.max(silenceBanner.visible ? silenceBanner.y + silenceBanner.height + Theme.space8
+                                          : valueStrip.visible ? valueStrip.y + valueStrip.height + Theme.space8 : 0,
                     parent.height * 0.38 - height / 2)
         width: Math.min(toastText.implicitWidth + 2 * Theme.space16, parent.width - 96, Theme.toastMaxWidth)
         height: toastText.implicitHeight + 2 * 10
@@ -271,7 +294,7 @@ Item {
         readonly property real bandRight: root.portrait ? root.width - Theme.space8
                                                         : root.width - Theme.space16 - Theme.shutter - Theme.space12
         x: bandLeft + (bandRight - bandLeft - width) / 2
-        y: (root.portrait ? Math.max(root.leftColumnBottom, root.modeStatusBottom) : root.modeStatusBottom)
+        y: (root.portrait ? Math.max(root.leftColumnBottom, root.statusZoneBottom) : root.statusZoneBottom)
            + Theme.space8
         width: Math.min(bandRight - bandLeft, Theme.bannerMaxWidth)
         height: Math.max(Theme.bannerMinHeight, bannerRow.implicitHeight + 2 * Theme.space8)
@@ -312,6 +335,11 @@ Item {
                 onClicked: root.rootView.reconnectFromBanner()
             }
         }
+    }
+
+    TimeLapsePlayerScreen {
+        anchors.fill: parent
+        timeLapse: root.rootView.timeLapse
     }
 
     AlertScreen {

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Runs inside the namespace (see run-gui-test.sh): what the camera and a series are doing,
+# in a real window, in both languages and orientations. The value strip reads the
+# simulator's values, an interval series shows its count-down, its postviews become a
+# time-lapse that the player shows and Save writes as a movie, and the full view of the
+# pictures goes back through the run; all read from the accessibility bus.
+set -euo pipefail
+BUILD=$1
+OUT=$2
+mkdir -p "$OUT"
+rm -f "$OUT"/*.png
+export QT_QPA_PLATFORM=xcb
+export QT_LOGGING_RULES="sorvane.view.debug=true;sorvane.mode.debug=true;sorvane.timelapse.debug=true"
+WORK="$OUT/../series-logs"
+rm -rf "$WORK"
+mkdir -p "$WORK"
+# shellcheck source=scene-lib.sh
+source "$(dirname "$0")/scene-lib.sh"
+
+dbus-daemon --session --address="unix:path=$WORK/bus" --nofork >"$WORK/dbus.log" 2>&1 &
+pids+=("$!")
+for _ in $(seq 50); do [ -S "$WORK/bus" ] && break; sleep 0.1; done
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
+pids+=("$!")
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -n 1; }
+shoot() { sleep "${2:-0}"; import -window "$(window_of "$app")" "$1"; echo "screenshot $1"; }
+tap() { xdotool mousemove --window "$(window_of "$app")" "$1" "$2" click 1; }
+resize() { xdotool windowsize "$(window_of "$app")" "${1%x*}" "${1#*x}"; sleep 0.8; }
+# The first showing element whose name begins with $1: "role<TAB>name<TAB>x<TAB>y".
+named() { /usr/bin/python3 "$(dirname "$0")/named.py" "Sorvane" "$1" ${2:+"$2"} 2>/dev/null | head -n 1; }
+name_of() { named "$1" | cut -f2; }
+press() {
+  local at
+  at=$(named "$1" "push button") || return 1
+  [ -n "$at" ] || return 1
+  xdotool mousemove "$(cut -f3 <<<"$at")" "$(cut -f4 <<<"$at")" sleep 0.05 click 1
+}
+wait_named() {
+  for _ in $(seq $(($2 * 10))); do [ -n "$(named "$1" ${3:+"$3"})" ] && return 0; sleep 0.1; done
+  return 1
+}
+
+for lang in en ja; do
+  t_modes="Shooting modes" t_interval="Interval Timer" t_caption=Interval t_next="Next picture in"
+  t_start=Start t_stop=Stop t_preview=Preview t_position="Picture " t_play=Play t_save="Save movie"
+  t_thumb="Picture just taken" t_older="Older picture" t_close=Close locale=en_US.UTF-8
+  if [ "$lang" = ja ]; then
+    t_modes=撮影モード t_interval=インターバル撮影 t_caption=撮影間隔 t_next=次の撮影まで t_start=開始 t_stop=停止
+    t_preview=プレビュー t_position="コマ " t_play=再生 t_save=動画を保存 t_thumb=撮影した写真
+    t_older=前の写真 t_close=閉じる locale=ja_JP.UTF-8
+  fi
+  sim_log="$WORK/sim-$lang.log"
+  setpriv --pdeathsig TERM "$BUILD/sim/sorvane-camsim" --log --pictures-left 42 --battery 64 \
+    >"$sim_log" 2>&1 &
+  sim=$!
+  pids+=("$sim")
+  wait_for_line "$sim_log" 'dd.xml' 10 || fail "$lang: the simulator did not start"
+  log="$WORK/app-$lang.log"
+  home="$WORK/home-$lang"
+  mkdir -p "$home"
+  HOME=$home LANG=$locale LANGUAGE=$lang "$SETPRIV" --pdeathsig TERM "$BUILD/src/sorvane" \
+    >"$log" 2>&1 &
+  app=$!
+  pids+=("$app")
+  if ! wait_for_line "$log" 'RootView.onLiveViewStatus "OK"' 30; then
+    fail "$lang: no live view"
+    kill "$app" "$sim" 2>/dev/null || true
+    continue
+  fi
+  sleep 1.5
+  resize 360x640
+
+  # The value strip: the simulator's shutter speed, aperture, focus, card and battery.
+  strip=$(name_of "1/125")
+  for value in F4.0 AF-S 42 64%; do
+    [[ "$strip" == *"$value"* ]] || fail "strip-$lang: \"$value\" missing from \"$strip\""
+  done
+  shoot "$OUT/strip-360x640-$lang.png"
+  resize 640x360
+  shoot "$OUT/strip-640x360-$lang.png"
+  resize 360x640
+
+  # The interval mode, a few seconds' interval (a notch down the picker from its minimum).
+  tap 32 576
+  sleep 0.8
+  at=$(named "$t_interval" "list item") && [ -n "$at" ] \
+    && xdotool mousemove "$(cut -f3 <<<"$at")" "$(cut -f4 <<<"$at")" sleep 0.05 click 1 \
+    || fail "interval-$lang: no mode row"
+  sleep 1.2
+  press "$t_caption " || fail "interval-$lang: no interval button"
+  sleep 0.8
+  xdotool mousemove 180 320 sleep 0.05 click 5
+  sleep 0.8
+  press "OK" || fail "interval-$lang: no OK in the picker"
+  sleep 0.8
+  press "$t_start" || fail "interval-$lang: no start button"
+  if wait_named "$t_next " 5; then
+    shoot "$OUT/interval-running-360x640-$lang.png" 0.5
+    echo "countdown-$lang: $(name_of "$t_next ")"
+  else
+    fail "interval-$lang: no count-down while the series runs"
+  fi
+  resize 640x360
+  shoot "$OUT/interval-running-640x360-$lang.png" 1
+  resize 360x640
+  sleep 9
+  press "$t_stop" || fail "interval-$lang: no stop button"
+  # The last postview may still be on its way when the series stops.
+  sleep 3
+  shoot "$OUT/interval-stopped-360x640-$lang.png"
+  [ -n "$(named "$t_preview")" ] || fail "interval-$lang: no Preview after the series"
+  echo "preview-$lang: $(name_of "$t_preview")"
+
+  # The player: the series' pictures in order, then Save writes a movie.
+  press "$t_preview"
+  wait_named "$t_position" 5 "label" || fail "player-$lang: the player did not open"
+  first=$(named "$t_position" "label" | cut -f2)
+  shoot "$OUT/player-360x640-$lang.png" 0.5
+  press "$t_play" || fail "player-$lang: no Play"
+  sleep 1.5
+  last=$(named "$t_position" "label" | cut -f2)
+  [ "$first" != "$last" ] || fail "player-$lang: the position stayed at \"$first\""
+  echo "player-$lang: $first -> $last"
+  resize 640x360
+  shoot "$OUT/player-640x360-$lang.png" 0.5
+  press "$t_save" || fail "player-$lang: no Save"
+  shoot "$OUT/player-saving-640x360-$lang.png" 0.1
+  if wait_for_line "$log" 'TimeLapse.onEncoded "' 60; then
+    movie=$(ls "$home"/Documents/DCIM/Sorvane/*.mp4 2>/dev/null | head -1)
+    [ -n "$movie" ] || fail "player-$lang: no movie in the picture folder"
+    shoot "$OUT/player-saved-640x360-$lang.png" 0.3
+  else
+    fail "player-$lang: the movie was not saved"
+  fi
+  press "$t_close" || fail "player-$lang: no close"
+  resize 360x640
+
+  # The run's pictures: the thumbnail opens the newest, Older goes back.
+  if press "$t_thumb"; then
+    sleep 0.8
+    shoot "$OUT/postview-full-360x640-$lang.png"
+    info=$(name_of "pict")
+    [[ "$info" == *"F4.0"* && "$info" == *"/ "* ]] || fail "postview-$lang: no exposure or place in \"$info\""
+    echo "postview-$lang: $info"
+    press "$t_older" || fail "postview-$lang: no Older"
+    sleep 0.5
+    shoot "$OUT/postview-older-360x640-$lang.png"
+    press "$t_close" || fail "postview-$lang: no close"
+  else
+    fail "postview-$lang: no thumbnail"
+  fi
+  kill "$app" "$sim" 2>/dev/null || true
+  wait "$app" "$sim" 2>/dev/null || true
+done
+finish_scenes "series scenes done"
