@@ -127,10 +127,10 @@ Item {
             objectName: "postviewInfo"
             anchors.top: parent.top
             anchors.topMargin: Theme.space8
+            anchors.left: closeButton.right
+            anchors.leftMargin: Theme.space8
             anchors.right: parent.right
             anchors.rightMargin: Theme.space8
-            width: Math.min(parent.width - closeButton.width - 3 * Theme.space8,
-                            infoColumn.implicitWidth + 2 * Theme.space12)
             height: infoColumn.implicitHeight + 2 * Theme.space8
             Accessible.role: Accessible.StaticText
             Accessible.name: screen.view.fileName + ", " + screen.view.runPositionLabel
@@ -138,25 +138,29 @@ Item {
                                 ? ", " + screen.view.exposureFields.join(", ") : "")
             Column {
                 id: infoColumn
-                anchors.centerIn: parent
-                width: Math.min(implicitWidth, infoPlate.width - 2 * Theme.space12)
+                x: Theme.space12
+                y: Theme.space8
+                width: infoPlate.width - 2 * Theme.space12
                 spacing: Theme.space4
-                Row {
-                    anchors.right: parent.right
-                    spacing: Theme.space12
+                Item {
+                    width: parent.width
+                    height: nameText.implicitHeight
                     Text {
+                        id: nameText
                         objectName: "postviewFileName"
+                        anchors.left: parent.left
+                        anchors.right: positionText.left
+                        anchors.rightMargin: Theme.space12
                         text: screen.view.fileName
                         color: Theme.text
                         font.pixelSize: Theme.label
                         font.bold: true
                         elide: Text.ElideMiddle
-                        width: Math.min(implicitWidth, infoPlate.width - 2 * Theme.space12
-                                        - positionText.width - Theme.space12)
                     }
                     Text {
                         id: positionText
                         objectName: "postviewRunPosition"
+                        anchors.right: parent.right
                         text: screen.view.runPositionLabel
                         color: Theme.text2
                         font.pixelSize: Theme.label
@@ -165,14 +169,12 @@ Item {
                 }
                 Text {
                     objectName: "postviewExposure"
-                    anchors.right: parent.right
+                    width: parent.width
                     visible: text !== ""
                     text: screen.view.exposureFields.join("   ")
                     color: Theme.text2
                     font.pixelSize: Theme.caption
-                    width: Math.min(implicitWidth, infoPlate.width - 2 * Theme.space12)
                     wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignRight
                 }
             }
         }

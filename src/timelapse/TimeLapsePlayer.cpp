@@ -4,8 +4,11 @@
 #include "cameraremoteapi/CameraJpeg.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMutex>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 
 // What a decode shares with the player: cleared when the player goes, so a late picture
@@ -45,6 +48,14 @@ TimeLapsePlayer::TimeLapsePlayer(QObject *parent)
     , m_link(std::make_shared<Link>())
 {
     m_link->player = this;
+    // As the full-screen picture is drawn: fitted into the screen's longer side.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const qreal side = qMin<qreal>(MAX_DRAWN_SIDE, std::max(screen->size().width(),
+                                                                screen->size().height())
+                                                           * screen->devicePixelRatio());
+        if (side >= 1)
+            m_drawnSize = QSizeF(side, side);
+    }
     m_tick.setTimerType(Qt::PreciseTimer);
     m_tick.setInterval(1000 / m_rate);
     connect(&m_tick, &QTimer::timeout, this, &TimeLapsePlayer::onTick);

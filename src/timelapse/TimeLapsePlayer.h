@@ -29,12 +29,15 @@ class TimeLapsePlayer : public QObject
     Q_PROPERTY(QImage frame READ frame NOTIFY frameChanged)
     // "12 / 500": the picture shown, counted from 1, out of all.
     Q_PROPERTY(QString positionLabel READ positionLabel NOTIFY positionChanged)
-    // Device pixels the picture is drawn into; pictures decode no larger.
+    // Device pixels the picture is drawn into (a square of the screen's longer side unless
+    // set); pictures decode no larger.
     Q_PROPERTY(QSizeF drawnSize READ drawnSize WRITE setDrawnSize NOTIFY drawnSizeChanged)
 public:
     static constexpr int DEFAULT_RATE = 24;
     static constexpr int AHEAD_PICTURES = 24;
     static constexpr qint64 AHEAD_BYTES = qint64(96) * 1024 * 1024;
+    // The picture is never decoded larger than this on a side, whatever the screen.
+    static constexpr int MAX_DRAWN_SIDE = 2048;
 
     explicit TimeLapsePlayer(QObject *parent = nullptr);
     ~TimeLapsePlayer() override;

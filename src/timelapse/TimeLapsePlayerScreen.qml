@@ -29,14 +29,7 @@ Rectangle {
         image: screen.player.frame
         Accessible.role: Accessible.Animation
         Accessible.name: screen.timeLapse.positionCaption + " " + screen.player.positionLabel
-        onWidthChanged: screen.updateDrawnSize()
-        onHeightChanged: screen.updateDrawnSize()
     }
-    function updateDrawnSize() {
-        const ratio = Window.window ? Window.window.devicePixelRatio : 1
-        player.drawnSize = Qt.size(picture.width * ratio, picture.height * ratio)
-    }
-    Component.onCompleted: updateDrawnSize()
 
     component PlateButton: T.Button {
         id: plateButton
@@ -222,45 +215,41 @@ Rectangle {
                 }
             }
 
-            Row {
+            // Rate and Save; Save goes to a line of its own where the window is narrow.
+            Flow {
                 id: saveRow
                 visible: !screen.timeLapse.encoding
                 width: parent.width
                 spacing: Theme.space8
 
-                Text {
-                    id: rateCaption
-                    height: Theme.button
-                    text: screen.timeLapse.rateCaption
-                    color: Theme.text2
-                    font.pixelSize: Theme.body
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                    width: Math.min(implicitWidth, saveRow.width - rates.width - saveButton.width
-                                                   - 2 * saveRow.spacing)
-                }
                 Row {
-                    id: rates
-                    spacing: Theme.space4
-                    Repeater {
-                        model: screen.player.rates
-                        PlateButton {
-                            required property int modelData
-                            objectName: "timeLapseRate" + modelData
-                            text: String(modelData)
-                            checkable: true
-                            checked: screen.player.rate === modelData
-                            Accessible.name: screen.timeLapse.rateCaption + " " + modelData
-                            Accessible.checkable: true
-                            Accessible.checked: checked
-                            onClicked: screen.player.rate = modelData
+                    spacing: Theme.space8
+                    Text {
+                        id: rateCaption
+                        height: Theme.button
+                        text: screen.timeLapse.rateCaption
+                        color: Theme.text2
+                        font.pixelSize: Theme.body
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    Row {
+                        id: rates
+                        spacing: Theme.space4
+                        Repeater {
+                            model: screen.player.rates
+                            PlateButton {
+                                required property int modelData
+                                objectName: "timeLapseRate" + modelData
+                                text: String(modelData)
+                                checkable: true
+                                checked: screen.player.rate === modelData
+                                Accessible.name: screen.timeLapse.rateCaption + " " + modelData
+                                Accessible.checkable: true
+                                Accessible.checked: checked
+                                onClicked: screen.player.rate = modelData
+                            }
                         }
                     }
-                }
-                Item {
-                    width: Math.max(0, saveRow.width - rateCaption.width - rates.width
-                                       - saveButton.width - 3 * saveRow.spacing)
-                    height: 1
                 }
                 PlateButton {
                     id: saveButton

@@ -157,13 +157,13 @@ Reconnect Camera"
     wait_for_line "$log" 'PostviewView.openFullScreen' 5 \
       || fail "postview-$lang: a tap on the thumbnail did not open the picture"
     shoot "$OUT/postview-full-$lang.png" 0.5
-    if [ "$lang" = en ]; then
-      accessible_names "postview-full-$lang" "Save"
-    else
-      accessible_names "postview-full-$lang" "保存"
-    fi
-    # Only Save: the controls under the picture are out of a screen reader's reach.
-    [ "$(grep -c '^push button' "$WORK/accessible-postview-full-$lang.txt")" = 1 ] \
+    local save=Save close=Close
+    [ "$lang" = ja ] && save=保存 close=閉じる
+    accessible_names "postview-full-$lang" "$save"
+    # Only the full view's own buttons (Save, Close; Older and Newer where the run has more
+    # pictures): the controls under the picture are out of a screen reader's reach.
+    [ "$(grep '^push button' "$WORK/accessible-postview-full-$lang.txt" \
+         | grep -v -x -F -e "push button	$save" -e "push button	$close" | wc -l)" = 0 ] \
       || fail "postview-full-$lang: controls under the picture are still reachable"
     tap 180 592
     wait_for_line "$log" 'PostviewView.save "/' 5 || fail "postview-$lang: Save wrote nothing"
