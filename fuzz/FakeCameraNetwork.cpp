@@ -36,8 +36,12 @@ void FakeRequest::open(const QUrl &, const QByteArray &request)
 
 QByteArray FakeRequest::read(qint64 maxBytes)
 {
-    const QByteArray taken = m_in.left(maxBytes);
-    m_in.remove(0, taken.size());
+    const qsizetype n = qsizetype(qBound<qint64>(0, maxBytes, m_arrived - m_readAt));
+    // All of it at once: shared, as a socket hands over its own buffer.
+    const QByteArray taken = m_readAt == 0 && n == m_answer.size()
+        ? m_answer
+        : QByteArray(m_answer.constData() + m_readAt, n);
+    m_readAt += n;
     return taken;
 }
 
@@ -47,12 +51,12 @@ void FakeRequest::abort()
     m_waiting = false;
 }
 
-bool FakeRequest::deliver(const QByteArray &bytes)
+bool FakeRequest::arrive(qsizetype end)
 {
     if (!m_open)
         return false;
     m_waiting = false;
-    m_in += bytes;
+    m_arrived = end;
     // The reader may hang up and let go of this transport meanwhile.
     const QPointer<FakeRequest> self(this);
     Q_EMIT readyRead();
@@ -61,20 +65,26 @@ bool FakeRequest::deliver(const QByteArray &bytes)
 
 void FakeRequest::answer(int status, const QByteArray &body, qsizetype piece)
 {
-    answerRaw("HTTP/1.1 " + QByteArray::number(status)
-                  + " Status\r\nContent-Type: application/json\r\nContent-Length: "
-                  + QByteArray::number(body.size()) + "\r\n\r\n" + body,
-              piece);
+    const QByteArray head = "HTTP/1.1 " + QByteArray::number(status)
+        + " Status\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n";
+    QByteArray bytes;
+    bytes.reserve(head.size() + body.size());
+    bytes.append(head).append(body);
+    answerRaw(bytes, piece);
 }
 
 void FakeRequest::answerRaw(const QByteArray &bytes, qsizetype piece)
 {
     if (!m_waiting)
         return;
+    m_answer = bytes;
+    m_arrived = 0;
+    m_readAt = 0;
     // One arrival per piece, as the socket gives them.
     piece = qMax<qsizetype>(1, piece);
     for (qsizetype at = 0; at < bytes.size(); at += piece) {
-        if (!deliver(bytes.mid(at, piece)))
+        if (!arrive(qMin(bytes.size(), at + piece)))
             return;
     }
     end();
@@ -84,12 +94,17 @@ void FakeRequest::stream(const QByteArray &piece, int status)
 {
     if (!m_open)
         return;
-    QByteArray bytes;
+    if (m_readAt == m_arrived) {
+        // All read: what a long stream brought so far is not kept.
+        m_answer.clear();
+        m_arrived = m_readAt = 0;
+    }
     if (!m_begun) {
         m_begun = true;
-        bytes = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n\r\n";
+        m_answer += "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n\r\n";
     }
-    deliver(bytes + piece);
+    m_answer += piece;
+    arrive(m_answer.size());
 }
 
 void FakeRequest::end()
@@ -139,8 +154,13 @@ FakeRequest *FakeCameraNetwork::oldestGet() const
 void FakeCameraNetwork::add(FakeRequest *request)
 {
     request->sequence = ++m_requestCount;
-    m_requests.removeIf([](const QPointer<FakeRequest> &r) { return r.isNull(); });
+    forget();
     m_requests.append(request);
+}
+
+void FakeCameraNetwork::forget()
+{
+    m_requests.removeIf([](const QPointer<FakeRequest> &r) { return r.isNull(); });
 }
 
 FakeCameraNetwork *FakeCameraNetwork::install()

@@ -37,19 +37,23 @@ public:
     void drop();
 
     void open(const QUrl &url, const QByteArray &request) override;
-    qint64 bytesAvailable() const override { return m_in.size(); }
+    qint64 bytesAvailable() const override { return m_arrived - m_readAt; }
     QByteArray read(qint64 maxBytes) override;
     void abort() override;
 
     quint64 sequence = 0;
 
 private:
-    // Hands `bytes` on as one arrival; false once the reader has hung up.
-    bool deliver(const QByteArray &bytes);
+    // Lets m_answer up to `end` have arrived; false once the reader has hung up.
+    bool arrive(qsizetype end);
 
     QByteArray m_requestBody;
     QString m_method;
-    QByteArray m_in;
+    // The answer, delivered up to m_arrived and read up to m_readAt: pieces are views of
+    // it until read, so an answer in many pieces is not copied once per piece.
+    QByteArray m_answer;
+    qsizetype m_arrived = 0;
+    qsizetype m_readAt = 0;
     bool m_get = false;
     bool m_waiting = false; // sent, and nothing of an answer has come yet
     bool m_open = false; // neither hung up nor closed
@@ -73,6 +77,8 @@ public:
     // The oldest pending GET (a stream or a document); nullptr when none.
     FakeRequest *oldestGet() const;
     int requestCount() const { return m_requestCount; }
+    // Lets go of the requests that are gone (the guards that watched them).
+    void forget();
 
 private:
     void add(FakeRequest *request);

@@ -46,9 +46,11 @@
 #include <QHash>
 #include <QImage>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -58,7 +60,9 @@ public:
     QVariant call(const QString &, const QVariantList &) override { return QVariant(); }
 };
 
-using Control = std::function<void(int)>;
+struct Run;
+// Built once for the process, not per input: each takes the input's Run.
+using Control = std::function<void(Run &, int)>;
 
 // What one connection run holds: the application object, the modes that follow the
 // camera's status, and the Device. One mode is shown at a time, as in the root view: a
@@ -133,11 +137,11 @@ struct Run
         return true;
     }
     // A control of one mode: it acts once that mode is shown.
-    template<typename F> Control on(Shown mode, F act)
+    template<typename F> static Control on(Shown mode, F act)
     {
-        return [this, mode, act](int number) {
-            if (show(mode))
-                act(number);
+        return [mode, act](Run &run, int number) {
+            if (run.show(mode))
+                act(run, number);
         };
     }
 
@@ -145,18 +149,28 @@ struct Run
     // `level` hundredths of a percent of its pixels changed.
     void motionFrame(int level)
     {
+        constexpr int PIXELS = 100 * 100;
+        // Copied from patterns made once: a loop over the pixels here would cost the
+        // fuzzer a comparison callback per pixel.
+        static const auto pattern = [](quint32 colour) {
+            return std::vector<quint32>(PIXELS, colour);
+        };
+        static const std::vector<quint32> background[2] = {pattern(0xFF101010u),
+                                                           pattern(0xFF000000u)};
+        static const std::vector<quint32> moved[2] = {pattern(0xFF000000u),
+                                                      pattern(0xFFFFFFFFu)};
         QImage frame(100, 100, QImage::Format_RGB32);
-        frame.fill(motionToggle ? 0xFF000000u : 0xFF101010u);
-        const int changed = qBound(0, level, 10000);
+        const int changed = qBound(0, level, PIXELS);
         auto *pixels = reinterpret_cast<quint32 *>(frame.bits());
-        for (int i = 0; i < changed; ++i)
-            pixels[i] = motionToggle ? 0xFFFFFFFFu : 0xFF000000u;
+        std::memcpy(pixels, moved[motionToggle].data(), size_t(changed) * sizeof(quint32));
+        std::memcpy(pixels + changed, background[motionToggle].data() + changed,
+                    size_t(PIXELS - changed) * sizeof(quint32));
         motionToggle = !motionToggle;
         motionMode->onFrameDecoded(frame);
     }
 
     // The controls the user can work, by name; a mode added here adds its own.
-    QHash<QString, Control> controls()
+    static const QHash<QByteArray, Control> &controls()
     {
         auto picker = [](PickerButton *button) {
             // A tap opens the list (or asks the camera for it); a number then picks.
@@ -179,57 +193,58 @@ struct Run
             };
         };
         using S = Shown;
-        return {
-            {"shoot", on(S::Normal, [this](int) { normal.shootButton()->click(); })},
-            {"zoomin", on(S::Normal, [this, zoom](int hold) { zoom(normal.zoomInButton())(hold); })},
-            {"zoomout", on(S::Normal, [this, zoom](int hold) { zoom(normal.zoomOutButton())(hold); })},
+        static const QHash<QByteArray, Control> table {
+            {"shoot", on(S::Normal, [](Run &r, int) { r.normal.shootButton()->click(); })},
+            {"zoomin", on(S::Normal, [zoom](Run &r, int hold) { zoom(r.normal.zoomInButton())(hold); })},
+            {"zoomout", on(S::Normal, [zoom](Run &r, int hold) { zoom(r.normal.zoomOutButton())(hold); })},
             {"zoomend", on(S::Normal,
-                           [this](int) {
-                               normal.zoomInButton()->pointerUp();
-                               normal.zoomOutButton()->pointerUp();
+                           [](Run &r, int) {
+                               r.normal.zoomInButton()->pointerUp();
+                               r.normal.zoomOutButton()->pointerUp();
                            })},
-            {"exposure", on(S::Normal, [this, picker](int i) { picker(normal.exposureModeButton())(i); })},
-            {"ev", on(S::Normal, [this, picker](int i) { picker(normal.evButton())(i); })},
-            {"iso", on(S::Normal, [this, picker](int i) { picker(normal.isoButton())(i); })},
-            {"wb", on(S::Normal, [this, picker](int i) { picker(normal.wbButton())(i); })},
-            {"parts", on(S::Normal, [this](int) { normal.onDisplayPartsButtonTapped(); })},
-            {"resize", on(S::Normal, [this](int w) { normal.resize(qBound(1, w, 4000), 600); })},
+            {"exposure", on(S::Normal, [picker](Run &r, int i) { picker(r.normal.exposureModeButton())(i); })},
+            {"ev", on(S::Normal, [picker](Run &r, int i) { picker(r.normal.evButton())(i); })},
+            {"iso", on(S::Normal, [picker](Run &r, int i) { picker(r.normal.isoButton())(i); })},
+            {"wb", on(S::Normal, [picker](Run &r, int i) { picker(r.normal.wbButton())(i); })},
+            {"parts", on(S::Normal, [](Run &r, int) { r.normal.onDisplayPartsButtonTapped(); })},
+            {"resize", on(S::Normal, [](Run &r, int w) { r.normal.resize(qBound(1, w, 4000), 600); })},
             {"volume", on(S::Normal,
-                          [this](int key) {
+                          [](Run &r, int key) {
                               static const char *const types[]
                                   = {VolumeButtonEvent::VOLUME_UP_BUTTON_DOWN,
                                      VolumeButtonEvent::VOLUME_UP_BUTTON_UP,
                                      VolumeButtonEvent::VOLUME_DOWN_BUTTON_DOWN,
                                      VolumeButtonEvent::VOLUME_DOWN_BUTTON_UP};
-                              normal.onVolumeButtonEvent(QLatin1String(types[qBound(0, key, 3)]));
+                              r.normal.onVolumeButtonEvent(QLatin1String(types[qBound(0, key, 3)]));
                           })},
             // Bracketing: a type by its index in the list, the shutter, the camera's
             // exposure mode set to "Program Auto", the EV and ISO pickers.
             {"bktype", on(S::Bracketing,
-                          [this](int index) {
-                              BracketingTypeButton *button = bracketingMode->bracketingTypeButton();
+                          [](Run &r, int index) {
+                              BracketingTypeButton *button = r.bracketingMode->bracketingTypeButton();
                               button->onButtonTapped();
                               if (index >= 0 && index < 1000)
                                   button->selectItem(index);
                               else
                                   button->onPopupClosed();
                           })},
-            {"bkshoot", on(S::Bracketing, [this](int) { bracketingMode->onShootButtonTapped(); })},
-            {"bkauto", on(S::Bracketing, [this](int) { bracketingMode->onSetProgramAutoTapped(); })},
-            {"bkev", on(S::Bracketing, [this, picker](int i) { picker(bracketingMode->evButton())(i); })},
-            {"bkiso", on(S::Bracketing, [this, picker](int i) { picker(bracketingMode->isoButton())(i); })},
+            {"bkshoot", on(S::Bracketing, [](Run &r, int) { r.bracketingMode->onShootButtonTapped(); })},
+            {"bkauto", on(S::Bracketing, [](Run &r, int) { r.bracketingMode->onSetProgramAutoTapped(); })},
+            {"bkev", on(S::Bracketing, [picker](Run &r, int i) { picker(r.bracketingMode->evButton())(i); })},
+            {"bkiso", on(S::Bracketing, [picker](Run &r, int i) { picker(r.bracketingMode->isoButton())(i); })},
             // Interval: a time by its index among the choices, start / stop.
             {"ivtime", on(S::Interval,
-                          [this](int index) {
-                              intervalMode->onSettingButtonTapped();
-                              intervalMode->intervalTimerSetting()->setSelectedIndex(index);
-                              intervalMode->intervalTimerSetting()->confirm();
+                          [](Run &r, int index) {
+                              r.intervalMode->onSettingButtonTapped();
+                              r.intervalMode->intervalTimerSetting()->setSelectedIndex(index);
+                              r.intervalMode->intervalTimerSetting()->confirm();
                           })},
-            {"ivshoot", on(S::Interval, [this](int) { intervalMode->onShootButtonTapped(); })},
+            {"ivshoot", on(S::Interval, [](Run &r, int) { r.intervalMode->onShootButtonTapped(); })},
             // Motion detector: start / stop, and a frame of about that motion level.
-            {"mdshoot", on(S::Motion, [this](int) { motionMode->onShootButtonTapped(); })},
-            {"mdframe", on(S::Motion, [this](int level) { motionFrame(level); })},
+            {"mdshoot", on(S::Motion, [](Run &r, int) { r.motionMode->onShootButtonTapped(); })},
+            {"mdframe", on(S::Motion, [](Run &r, int level) { r.motionFrame(level); })},
         };
+        return table;
     }
 
     // What the screen reads after every change: the labels and the pickers' lists.
@@ -284,34 +299,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     static const DeviceDescription description = FakeCameraNetwork::cameraDescription();
 
-    const QList<QByteArray> records = fuzz::bytes(data, size).split('\n');
+    const QByteArray input = fuzz::bytes(data, size);
     auto run = std::make_unique<Run>(description);
-    const QHash<QString, Control> controls = run->controls();
+    const QHash<QByteArray, Control> &controls = Run::controls();
     run->device.init();
     FakeCameraNetwork::settle();
 
-    // Records are cut at lines "---"; split by line to keep bodies as they were.
-    QList<QByteArray> record;
-    auto take = [&] {
-        if (record.isEmpty())
-            return;
-        const QByteArray head = record.first();
-        const QByteArray body = record.mid(1).join('\n');
-        record.clear();
+    // One record: its first line and the lines after it, as they stand in the input.
+    auto take = [&](QByteArrayView record) {
+        const qsizetype headEnd = record.indexOf('\n');
+        const QByteArrayView head = headEnd < 0 ? record : record.first(headEnd);
+        const QByteArrayView body = headEnd < 0 ? QByteArrayView() : record.sliced(headEnd + 1);
         if (head.startsWith('@')) {
-            const QList<QByteArray> words = head.mid(1).split(' ');
-            const auto control = controls.constFind(QString::fromLatin1(words.value(0)));
+            const QList<QByteArray> words = head.sliced(1).toByteArray().split(' ');
+            const auto control = controls.constFind(words.value(0));
             if (control != controls.constEnd())
-                (*control)(number(words.value(1), -1));
+                (*control)(*run, number(words.value(1), -1));
         } else if (head.startsWith('+')) {
-            simulated->advance(qBound(0, number(head.mid(1).trimmed(), 0), int(MAX_TIME_PASSING_MS)));
+            simulated->advance(qBound(0, number(head.sliced(1).trimmed().toByteArray(), 0),
+                                      int(MAX_TIME_PASSING_MS)));
         } else if (head.startsWith('!')) {
-            const QByteArray method = head.mid(1).trimmed();
+            const QByteArrayView method = head.sliced(1).trimmed();
             if (FakeRequest *request
                 = network->oldest(method == "*" ? QString() : QString::fromLatin1(method)))
                 request->drop();
         } else {
-            const QList<QByteArray> words = head.split(' ');
+            const QList<QByteArray> words = head.toByteArray().split(' ');
             const QByteArray method = words.value(0);
             const QString name = method == "*" ? QString() : QString::fromLatin1(method);
             FakeRequest *request = network->oldest(name);
@@ -319,10 +332,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 && simulated->advanceUntil(WAIT_FOR_REQUEST_MS,
                                       [&] { return network->oldest(name) != nullptr; }))
                 request = network->oldest(name);
+            // The transport keeps what it is given: a copy, not a view of the input.
             if (request && words.value(1) == "raw")
-                request->answerRaw(body, number(words.value(2), body.size()));
+                request->answerRaw(body.toByteArray(), number(words.value(2), body.size()));
             else if (request)
-                request->answer(number(words.value(1), 200), body,
+                request->answer(number(words.value(1), 200), body.toByteArray(),
                                 number(words.value(2), body.size()));
         }
         FakeCameraNetwork::settle();
@@ -342,14 +356,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                    })
                    <= 8);
     };
-    for (const QByteArray &line : records) {
-        if (line == "---")
-            take();
-        else
-            record.append(line);
+    // Records are cut at lines "---" (a line: up to a line end, or the input's end); a
+    // record of no lines is none. Found in place: no list of lines is made.
+    const QByteArrayView text(input);
+    qsizetype recordStart = 0, recordEnd = -1; // recordEnd: the end of its last line
+    for (qsizetype lineStart = 0;;) {
+        const qsizetype found = text.sliced(lineStart).indexOf('\n');
+        const qsizetype lineEnd = found < 0 ? text.size() : lineStart + found;
+        if (text.sliced(lineStart, lineEnd - lineStart) == "---") {
+            if (recordEnd >= 0)
+                take(text.sliced(recordStart, recordEnd - recordStart));
+            recordStart = lineEnd + 1;
+            recordEnd = -1;
+        } else {
+            recordEnd = lineEnd;
+        }
+        if (found < 0)
+            break;
+        lineStart = lineEnd + 1;
     }
-    take();
+    if (recordEnd >= 0)
+        take(text.sliced(recordStart, recordEnd - recordStart));
     run.reset();
     FakeCameraNetwork::settle();
+    // Nothing of this input stays for the next: what stays would count as this input's
+    // allocations, and libFuzzer runs such an input again to look for a leak.
+    network->forget();
     return 0;
 }

@@ -30,7 +30,11 @@ max_len() {
   case "$1" in
     fuzz_description) echo 65536 ;;
     fuzz_liveview) echo 262144 ;;
-    fuzz_remoteapi | fuzz_desktopsocket) echo 131072 ;;
+    fuzz_desktopsocket) echo 131072 ;;
+    # The largest limit one answer can pass is a status value's 64 KiB; 80 KiB holds such
+    # an answer and the initialisation before it. Longer inputs only repeat cheaper limits
+    # and run slower.
+    fuzz_remoteapi) echo 81920 ;;
     *) echo 65536 ;;
   esac
 }

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void evList();
     void isoList();
     void whiteBalanceList();
+    void whiteBalanceAskedOnceForTwoPickers();
     void exposureModeList();
     void openListNotReplaced_data();
     void openListNotReplaced();
@@ -243,6 +244,21 @@ void TestExposurePickers::whiteBalanceList()
     QCOMPARE(picker.listWidth(), 0.0);
     picker.resize(400, 700);
     QCOMPARE(picker.listWidth(), 320.0);
+}
+
+void TestExposurePickers::whiteBalanceAskedOnceForTwoPickers()
+{
+    ControlsCamera camera;
+    CONNECT_CAMERA(camera);
+    // The normal and the bracketing mode each have one: the answer to the first one's
+    // request fills both, and each answer would otherwise leave one more request waiting.
+    WBButton first(&camera.app);
+    WBButton second(&camera.app);
+    QVERIFY(waitForItems(first));
+    QVERIFY(waitForItems(second));
+    QCOMPARE(values(second), values(first));
+    QCOMPARE(camera.sim.apiRequests("getAvailableWhiteBalance").size(), 1);
+    QVERIFY(!camera.device->isWaitingFor(QLatin1String(ApiCallEvent::GET_AVAILABLE_WHITE_BALANCE)));
 }
 
 void TestExposurePickers::exposureModeList()

@@ -9,11 +9,20 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStringBuilder>
+#include <algorithm>
 
 namespace {
 
 QString jsonString(const QString &text)
 {
+    // Method names and most values are printable ASCII without a quote or a backslash:
+    // the JSON writer leaves those as they are, so they are quoted without it.
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u'"' && c != u'\\';
+    });
+    if (plain)
+        return u'"' % text % u'"';
     // A one-element array gives correct escaping; strip the brackets.
     const QByteArray array = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
@@ -130,9 +139,9 @@ QMetaObject::Connection Device::listenOnce(const QString &key, QObject *context,
 
 QByteArray Device::requestBody(const QString &method, const QString &paramsJson)
 {
-    return (QStringLiteral("{\"method\": ") + jsonString(method) + QStringLiteral(", \"params\": ")
-            + paramsJson + QStringLiteral(", \"id\": 1, \"version\": \"1.0\"}"))
-        .toUtf8();
+    const QString body = u"{\"method\": " % jsonString(method) % u", \"params\": " % paramsJson
+        % u", \"id\": 1, \"version\": \"1.0\"}";
+    return body.toUtf8();
 }
 
 ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const QString &paramsJson,
@@ -165,6 +174,7 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
         exchange->setIdleTimeout(timeout);
         exchange->setDeadline(OVERALL_DEADLINE_FACTOR * timeout);
     }
+    ++m_waiting[key];
     auto *loader = new ApiUrlLoader(exchange, key, this);
     connect(loader, &ApiUrlLoader::complete, this, &Device::onUrlLoadComplete);
     connect(loader, &ApiUrlLoader::ioError, this, &Device::onUrlLoadIOError);
@@ -174,7 +184,7 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
 void Device::onUrlLoadComplete(ApiUrlLoader *loader, const QByteArray &body)
 {
     qCDebug(lcDevice) << "Device.onUrlLoadComplete";
-    loader->deleteLater();
+    settled(loader);
     if (loader == m_pollLoader)
         m_pollLoader = nullptr;
     if (m_forceStopped) {
@@ -201,7 +211,7 @@ void Device::onUrlLoadComplete(ApiUrlLoader *loader, const QByteArray &body)
 void Device::onUrlLoadIOError(ApiUrlLoader *loader, const QString &message)
 {
     qCDebug(lcDevice).noquote() << "Device.onUrlLoadIOError " + message;
-    loader->deleteLater();
+    settled(loader);
     if (loader == m_pollLoader)
         m_pollLoader = nullptr;
     if (m_forceStopped) {
@@ -209,6 +219,14 @@ void Device::onUrlLoadIOError(ApiUrlLoader *loader, const QString &message)
         return;
     }
     dispatch(ApiCallEvent {loader->apiMethodName(), false, std::nullopt});
+}
+
+void Device::settled(ApiUrlLoader *loader)
+{
+    loader->deleteLater();
+    const auto waiting = m_waiting.find(loader->apiMethodName());
+    if (waiting != m_waiting.end() && --*waiting <= 0)
+        m_waiting.erase(waiting);
 }
 
 void Device::dispatch(const ApiCallEvent &event)
@@ -239,7 +257,8 @@ void Device::forceStop()
     m_pollSpacingTimer.stop();
     // Its answer would be dropped anyway; hanging up frees the camera's one poll slot.
     if (m_pollLoader) {
-        m_pollLoader->deleteLater();
+        m_pollLoader->disconnect(this);
+        settled(m_pollLoader);
         m_pollLoader = nullptr;
     }
 }

@@ -5,6 +5,7 @@
 #include "cameraremoteapi/SupportedApi.h"
 #include "cameraremoteapi/event/ApiCallEvent.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -65,6 +66,9 @@ public:
     bool isForceStopped() const { return m_forceStopped; }
     // A long poll of this Device is waiting for its answer.
     bool isPolling() const { return !m_pollLoader.isNull(); }
+    // A call reported under `key` is on its way and its outcome not yet reported: one
+    // who wants the same answer listens for it instead of asking again.
+    bool isWaitingFor(const QString &key) const { return m_waiting.value(key) > 0; }
 
     // nullptr until the first snapshot answer; always present after initialized().
     DeviceStatus *status() const { return m_status.get(); }
@@ -145,6 +149,8 @@ private:
     void callSetting(const char *key, const QString &paramsJson = QStringLiteral("[]"));
     void onUrlLoadComplete(ApiUrlLoader *loader, const QByteArray &body);
     void onUrlLoadIOError(ApiUrlLoader *loader, const QString &message);
+    // A call's outcome has come: it is no longer waited for.
+    void settled(ApiUrlLoader *loader);
     void dispatch(const ApiCallEvent &event);
 
     void getMethodTypesAll();
@@ -177,4 +183,5 @@ private:
     // (40402), so a stopped Device hangs up its poll instead of leaving it to block the
     // next Device's polling for as long as the camera holds it.
     QPointer<ApiUrlLoader> m_pollLoader;
+    QHash<QString, int> m_waiting; // calls in flight, by key
 };

@@ -1,5 +1,6 @@
 #include "HttpExchange.h"
 
+#include <QStringBuilder>
 #include <QTcpSocket>
 #if QT_CONFIG(ssl)
 #include <QSslSocket>
@@ -203,14 +204,15 @@ void HttpExchange::start()
         target = "/";
     if (m_url.hasQuery())
         target += '?' + m_url.query(QUrl::FullyEncoded).toUtf8();
-    QByteArray request = (m_method == Method::Post ? "POST " : "GET ") + target
-        + " HTTP/1.1\r\nHost: "
-        + m_url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toUtf8()
-        + "\r\nConnection: close\r\n";
-    if (m_method == Method::Post)
-        request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
-            + QByteArray::number(m_requestBody.size()) + "\r\n";
-    request += "\r\n" + m_requestBody;
+    // Built in one piece: every call of the app goes through here.
+    const QByteArray post = m_method == Method::Post
+        ? "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+            % QByteArray::number(m_requestBody.size()) % "\r\n"
+        : QByteArray();
+    const QByteArray request = (m_method == Method::Post ? "POST " : "GET ") % target
+        % " HTTP/1.1\r\nHost: "
+        % m_url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toUtf8()
+        % "\r\nConnection: close\r\n" % post % "\r\n" % m_requestBody;
 
     m_transport = transportFactory ? transportFactory(this) : new TcpTransport(this);
     connect(m_transport, &HttpTransport::connected, this,
@@ -241,8 +243,10 @@ void HttpExchange::onReadyRead()
         if (m_at >= m_in.size()) {
             m_in = piece;
         } else {
-            // What is left is at most the start of one bounded line.
-            m_in = m_in.sliced(m_at) + piece;
+            // What is left is at most the start of one bounded line: moved to the front
+            // in place, so an answer that trickles in is not copied once per piece.
+            m_in.remove(0, m_at);
+            m_in.append(piece);
         }
         m_at = 0;
         if (!advance())

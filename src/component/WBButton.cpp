@@ -40,9 +40,15 @@ void WBButton::buildList()
     if (!d || m_askedDevice == d)
         return;
     m_askedDevice = d;
-    d->listenOnce(QLatin1String(ApiCallEvent::GET_AVAILABLE_WHITE_BALANCE), this,
+    const QString key = QLatin1String(ApiCallEvent::GET_AVAILABLE_WHITE_BALANCE);
+    // Another mode's picker may have asked already: its answer is this one's as well (an
+    // outcome goes to every listener of the key), and asking again would let each answer
+    // leave one more request waiting.
+    const bool asked = d->isWaitingFor(key);
+    d->listenOnce(key, this,
                   [this](const ApiCallEvent &event) { onGetAvailableWhiteBalance(event); });
-    d->getAvailableWhiteBalance();
+    if (!asked)
+        d->getAvailableWhiteBalance();
 }
 
 void WBButton::onGetAvailableWhiteBalance(const ApiCallEvent &event)
