@@ -85,6 +85,7 @@ private Q_SLOTS:
     void fullScreenKeepsItsPictureAndZoomIsBounded();
     void fullViewGoesBackThroughTheRun();
     void runStaysWithinItsBound();
+    void savedCaptureJoinsTheRun();
     void pictureReadsTapDragAndWheel();
 
 private:
@@ -508,6 +509,22 @@ void TestPostview::runStaysWithinItsBound()
     QVERIFY(view.runBytes() <= PostviewView::MAX_RUN_BYTES);
     QVERIFY(view.runCount() < PostviewView::MAX_RUN_PICTURES);
     QCOMPARE(view.fileName(), looked);
+}
+
+void TestPostview::savedCaptureJoinsTheRun()
+{
+    PostviewView view;
+    // A live view capture: its JPEG is decoded on the worker before it joins.
+    const QByteArray jpeg = camsim::CameraSimulator::makeFrameJpeg(7, 0, QSize(640, 480), 80);
+    view.addSavedPicture(jpeg, QImage(), QStringLiteral("/pictures/20270101_120000.jpg"));
+    QTRY_COMPARE(view.runCount(), 1);
+    QVERIFY(view.isSaved());
+    QCOMPARE(view.fileName(), QStringLiteral("20270101_120000.jpg"));
+    QCOMPARE(view.image().size(), QSize(640, 480));
+    // Bytes that are no JPEG and come without a picture join nothing.
+    view.addSavedPicture(QByteArray("not a picture"), QImage(), QStringLiteral("/pictures/x.jpg"));
+    QTest::qWait(200);
+    QCOMPARE(view.runCount(), 1);
 }
 
 void TestPostview::pictureReadsTapDragAndWheel()

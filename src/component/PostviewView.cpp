@@ -14,11 +14,24 @@
 
 PostviewView::PostviewView(QObject *parent)
     : QObject(parent)
+    , m_savedDecoder(new JpegDecoder(CameraJpeg::POSTVIEW, this))
 {
+    connect(m_savedDecoder, &JpegDecoder::decoded, this, [this](const QImage &picture) {
+        if (std::optional<Entry> entry = std::exchange(m_savedDecoding, std::nullopt)) {
+            entry->picture.image = picture;
+            add(std::move(*entry));
+        }
+        decodeNextSaved();
+    });
+    connect(m_savedDecoder, &JpegDecoder::failed, this, [this] {
+        m_savedDecoding.reset();
+        decodeNextSaved();
+    });
     connect(&m_fetcher, &PostviewFetcher::pictureFetched, this, &PostviewView::onPictureFetched);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int side
         = screen ? drawnSide(screen->size(), screen->devicePixelRatio()) : drawnSide(QSize(), 1);
+    m_drawnSide = side;
     m_fetcher.setDrawnArea(QSizeF(side, side));
 }
 
@@ -94,10 +107,26 @@ void PostviewView::onPictureFetched(const PostviewFetcher::Picture &picture)
 void PostviewView::addSavedPicture(const QByteArray &bytes, const QImage &shown,
                                    const QString &path)
 {
-    if (path.isEmpty() || shown.isNull())
+    if (path.isEmpty() || bytes.isEmpty())
         return;
     PostviewFetcher::Picture picture {bytes, shown, QFileInfo(path).fileName()};
-    add(Entry {picture, ExifSummary::read(bytes), path});
+    Entry entry {picture, ExifSummary::read(bytes), path};
+    if (!shown.isNull()) {
+        add(std::move(entry));
+        return;
+    }
+    m_savedWaiting = std::move(entry);
+    decodeNextSaved();
+}
+
+void PostviewView::decodeNextSaved()
+{
+    if (m_savedDecoding || !m_savedWaiting)
+        return;
+    m_savedDecoding = std::exchange(m_savedWaiting, std::nullopt);
+    m_savedDecoder->setArea(QSizeF(m_drawnSide, m_drawnSide));
+    if (!m_savedDecoder->decode(m_savedDecoding->picture.jpeg))
+        m_savedDecoding.reset();
 }
 
 void PostviewView::add(Entry entry)

@@ -1,4 +1,5 @@
 #pragma once
+#include "cameraremoteapi/JpegDecoder.h"
 #include "cameraremoteapi/PostviewFetcher.h"
 #include "component/ExifSummary.h"
 
@@ -105,7 +106,8 @@ public Q_SLOTS:
     // Puts the thumbnail away until the next picture.
     void dismissThumbnail();
     // A picture the live view capture saved at `path` (`bytes` as written, `shown` as
-    // drawn) joins the run, already saved.
+    // drawn) joins the run, already saved. Without `shown`, a JPEG is decoded first on the
+    // worker; one that comes while another decodes waits in its place (the newest wins).
     void addSavedPicture(const QByteArray &bytes, const QImage &shown, const QString &path);
     // Stops the fetch and hides the thumbnail; the run's pictures are kept.
     void forceStop();
@@ -132,7 +134,13 @@ private:
     void setThumbnailShown(bool shown);
     const Entry *shown() const { return m_index < int(m_run.size()) ? &m_run[size_t(m_index)] : nullptr; }
 
+    void decodeNextSaved();
+
     PostviewFetcher m_fetcher;
+    JpegDecoder *m_savedDecoder;
+    int m_drawnSide = SHOWN_SIDE;
+    std::optional<Entry> m_savedDecoding; // a saved picture waiting for its decode
+    std::optional<Entry> m_savedWaiting;
     std::deque<Entry> m_run; // newest first
     qint64 m_runBytes = 0;
     int m_index = 0;

@@ -50,6 +50,8 @@ void LiveViewCaptureMode::onCaptureTimer()
     const QByteArray jpeg = panel ? QByteArray(panel->getJpegByteArray()) : QByteArray();
     const std::optional<QString> file = CapturedPicture::save(jpeg, true);
     m_captureButton->setEnabled(true);
+    if (file)
+        Q_EMIT pictureSaved(jpeg, QImage(), *file);
     Q_EMIT captureFinished(file.value_or(QString()));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "event/SmartWatchEvent.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -75,6 +77,9 @@ Q_SIGNALS:
     // pictures it took (the interval, bracketing and motion detector modes).
     void seriesStarted();
     void seriesEnded(int pictures);
+    // A picture the mode saved itself (the live view captures): the bytes written at
+    // `path`, and the picture as drawn when the mode has it (else null).
+    void pictureSaved(const QByteArray &bytes, const QImage &shown, const QString &path);
 
 protected:
     explicit ModeView(SorvaneAndroid *app, QObject *parent = nullptr);

@@ -210,11 +210,11 @@ void WLiveViewCaptureMode::onCaptureTimer()
         QBuffer buffer(&png);
         if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
             png.clear();
-        finishCapture(png);
+        finishCapture(png, image);
     });
 }
 
-void WLiveViewCaptureMode::finishCapture(const QByteArray &png)
+void WLiveViewCaptureMode::finishCapture(const QByteArray &png, const QImage &shown)
 {
     m_grabDeadline.stop();
     m_grab.reset();
@@ -222,6 +222,8 @@ void WLiveViewCaptureMode::finishCapture(const QByteArray &png)
     restoreCaptureGroupSize();
     m_capturing = false;
     m_captureButton->setEnabled(true);
+    if (file)
+        Q_EMIT pictureSaved(png, shown, *file);
     Q_EMIT captureFinished(file.value_or(QString()));
 }
 

@@ -81,7 +81,7 @@ private:
     void sizeCameraArea();
     void onCaptureButtonTapped();
     void onCaptureTimer();
-    void finishCapture(const QByteArray &png);
+    void finishCapture(const QByteArray &png, const QImage &shown = QImage());
     void restoreCaptureGroupSize();
 
     CameraFactory m_cameraFactory;

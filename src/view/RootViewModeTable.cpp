@@ -5,6 +5,7 @@
 #include "ModeScreenModel.h"
 #include "cameraremoteapi/example/LiveView.h"
 #include "component/ModeButton.h"
+#include "component/PostviewView.h"
 #include "event/ModeEvent.h"
 #include "mode/BracketingMode.h"
 #include "mode/IntervalMode.h"
@@ -63,6 +64,8 @@ ModeView *RootView::createMode(const QString &state)
     connect(mode, &ModeView::rotateButtonPositionRequested, this,
             &RootView::setRotateButtonPosition);
     connect(mode, &ModeView::seriesEnded, this, &RootView::onSeriesEnded);
+    // What the live view captures save joins the run's pictures.
+    connect(mode, &ModeView::pictureSaved, m_postview, &PostviewView::addSavedPicture);
     if (mode->keepsTimeLapse()) {
         connect(mode, &ModeView::seriesStarted, m_timeLapse, &TimeLapse::beginSeries);
         connect(mode, &ModeView::seriesEnded, m_timeLapse, &TimeLapse::endSeries);
