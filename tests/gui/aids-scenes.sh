@@ -18,16 +18,9 @@ mkdir -p "$WORK"
 source "$(dirname "$0")/scene-lib.sh"
 HERE=$(dirname "$0")
 
-dbus-daemon --session --address="unix:path=$WORK/bus" --nofork >"$WORK/dbus.log" 2>&1 &
-pids+=("$!")
-for _ in $(seq 50); do [ -S "$WORK/bus" ] && break; sleep 0.1; done
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
-pids+=("$!")
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus
 
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
-window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -n 1; }
 shoot() {
   sleep "${2:-1.0}"
   import -window "$(window_of "$app")" "$1"

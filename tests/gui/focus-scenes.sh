@@ -16,17 +16,7 @@ mkdir -p "$WORK"
 # shellcheck source=scene-lib.sh
 source "$(dirname "$0")/scene-lib.sh"
 
-dbus-daemon --session --address="unix:path=$WORK/bus" --nofork >"$WORK/dbus.log" 2>&1 &
-pids+=("$!")
-for _ in $(seq 50); do [ -S "$WORK/bus" ] && break; sleep 0.1; done
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
-pids+=("$!")
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-
-window_of() {
-  xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -n 1
-}
+start_accessibility_bus
 
 shoot() {
   sleep "${2:-0}"

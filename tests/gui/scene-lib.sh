@@ -13,6 +13,23 @@ SETPRIV=$(command -v setpriv)
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# A session bus on a path socket (abstract sockets do not cross into the namespace) and
+# the accessibility bus on it, so the scenes can read the window as a screen reader does.
+start_accessibility_bus() {
+  dbus-daemon --session --address="unix:path=$WORK/bus" --nofork >"$WORK/dbus.log" 2>&1 &
+  pids+=("$!")
+  for _ in $(seq 50); do [ -S "$WORK/bus" ] && break; sleep 0.1; done
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus"
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
+  pids+=("$!")
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# The application's window of process `pid` (the display is larger than the window).
+window_of() {
+  xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -n 1
+}
+
 # Waits until `file` has a line matching `pattern`, up to `seconds`.
 wait_for_line() {
   local file=$1 pattern=$2 seconds=$3

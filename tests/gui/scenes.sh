@@ -17,25 +17,12 @@ mkdir -p "$WORK"
 # shellcheck source=scene-lib.sh
 source "$(dirname "$0")/scene-lib.sh"
 
-# A session bus on a path socket (abstract sockets do not cross into the namespace) and
-# the accessibility bus on it, so the scenes can read the window as a screen reader does.
-dbus-daemon --session --address="unix:path=$WORK/bus" --nofork >"$WORK/dbus.log" 2>&1 &
-pids+=("$!")
-for _ in $(seq 50); do [ -S "$WORK/bus" ] && break; sleep 0.1; done
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
-pids+=("$!")
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus
 
 # Mean brightness (0..1) of the window's middle, where the live view picture sits.
 middle_brightness() {
   convert "$1" -gravity center -crop 300x200+0+0 +repage -colorspace Gray \
     -format '%[fx:mean]' info:
-}
-
-# The application's window (the display is larger than the window).
-window_of() {
-  xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -n 1
 }
 
 shoot() {
