@@ -155,7 +155,8 @@ Item {
                     font.bold: true
                     horizontalAlignment: Text.AlignRight
                     width: countdownMetrics.width
-                    TextMetrics { id: countdownMetrics; font.pixelSize: Theme.figure; font.bold: true; text: "00:00:00" }
+                    // As wide as the widest time of this interval, so the plate holds still as it counts.
+                    TextMetrics { id: countdownMetrics; font.pixelSize: Theme.figure; font.bold: true; text: screen.mode.countdown.label.replace(/[0-9]/g, "0") }
                     Accessible.role: Accessible.StaticText
                     Accessible.name: screen.mode.countdownCaption + " " + text
                 }
