@@ -82,6 +82,7 @@ private Q_SLOTS:
     void failedPictureRetriesAndRestartsTheInterval();
     void minimumIntervalShootsWhenIdle();
     void stopWhileRequestPending();
+    void busyWhileAPictureIsOnItsWay();
     void restartWhileOldAnswerPending();
     void seriesEndsWithTheApplication_data();
     void seriesEndsWithTheApplication();
@@ -331,6 +332,40 @@ void TestIntervalMode::stopWhileRequestPending()
     QVERIFY(!mode.intervalShootStatusGroupVisible());
     QVERIFY(modeButton.isEnabled());
     QVERIFY(camera.staysAt("actTakePicture", 1, 1500));
+}
+
+void TestIntervalMode::busyWhileAPictureIsOnItsWay()
+{
+    ControlsCamera camera;
+    CONNECT_CAMERA(camera);
+    IntervalMode mode(&camera.app);
+    choose(mode, 5);
+    ApiFault slow;
+    slow.kind = ApiFault::Kind::Delay;
+    slow.delayMs = 800;
+    slow.times = 2;
+    camera.sim.setApiFault(QStringLiteral("actTakePicture"), slow);
+    StartStopButton *button = mode.shootButton();
+    QSignalSpy busyChanges(button, &StartStopButton::busyChanged);
+    QVERIFY(!button->isBusy());
+
+    mode.onShootButtonTapped();
+    QCOMPARE(camera.waitForRequests("actTakePicture", 1).size(), 1);
+    QVERIFY(button->isBusy());
+    QCOMPARE(button->busyText(), I18n::text("PROCESSING"));
+    // Answered: idle again while the series waits for its next picture.
+    QTRY_VERIFY_WITH_TIMEOUT(!button->isBusy(), 5000);
+    QVERIFY(button->isStarted());
+    QCOMPARE(mode.shootSuccessCount(), 1);
+    QVERIFY(button->busyText().isEmpty());
+
+    // Stopped with the next picture on its way: not busy from the tap on.
+    QCOMPARE(camera.waitForRequests("actTakePicture", 2, 10000).size(), 2);
+    QVERIFY(button->isBusy());
+    mode.onShootButtonTapped();
+    QVERIFY(!button->isStarted());
+    QVERIFY(!button->isBusy());
+    QCOMPARE(busyChanges.size(), 4);
 }
 
 void TestIntervalMode::restartWhileOldAnswerPending()

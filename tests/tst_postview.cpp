@@ -87,6 +87,8 @@ private Q_SLOTS:
     void runStaysWithinItsBound();
     void savedCaptureJoinsTheRun();
     void pictureReadsTapDragAndWheel();
+    void pictureSwipes_data();
+    void pictureSwipes();
 
 private:
     std::unique_ptr<PlatformTestFolders> m_folders;
@@ -582,6 +584,52 @@ void TestPostview::pictureReadsTapDragAndWheel()
     picture.setInteractive(false);
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(100, 50));
     QCOMPARE(tapped.size(), 1);
+}
+
+void TestPostview::pictureSwipes_data()
+{
+    QTest::addColumn<qreal>("zoom");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QString>("swipe"); // "older", "newer" or ""
+
+    QTest::newRow("finger right: older") << 1.0 << QPoint(20, 50) << QPoint(120, 55) << "older";
+    QTest::newRow("finger left: newer") << 1.0 << QPoint(180, 50) << QPoint(60, 45) << "newer";
+    QTest::newRow("too short") << 1.0 << QPoint(100, 50) << QPoint(140, 50) << "";
+    QTest::newRow("too steep") << 1.0 << QPoint(50, 20) << QPoint(110, 60) << "";
+    QTest::newRow("magnified: pans instead") << 1.5 << QPoint(20, 50) << QPoint(150, 50) << "";
+}
+
+void TestPostview::pictureSwipes()
+{
+    QFETCH(qreal, zoom);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QString, swipe);
+    QQuickWindow window;
+    window.resize(200, 100);
+    PostviewPicture picture(window.contentItem());
+    picture.setSize(QSizeF(200, 100));
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    picture.setImage(image);
+    picture.setInteractive(true);
+    picture.setZoom(zoom);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy swiped(&picture, &PostviewPicture::swiped);
+    QSignalSpy tapped(&picture, &PostviewPicture::tapped);
+
+    QTest::mousePress(&window, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&window, (from + to) / 2);
+    QTest::mouseMove(&window, to);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, to);
+    QCOMPARE(tapped.size(), 0);
+    QCOMPARE(swiped.size(), swipe.isEmpty() ? 0 : 1);
+    if (!swipe.isEmpty())
+        QCOMPARE(swiped.at(0).at(0).toBool(), swipe == QLatin1String("older"));
+    if (zoom > 1)
+        QVERIFY(picture.pan().x() > 0);
 }
 
 QTEST_MAIN(TestPostview)

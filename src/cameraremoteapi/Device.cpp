@@ -174,7 +174,8 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
         exchange->setIdleTimeout(timeout);
         exchange->setDeadline(OVERALL_DEADLINE_FACTOR * timeout);
     }
-    ++m_waiting[key];
+    if (++m_waiting[key] == 1)
+        Q_EMIT waitingChanged(key);
     auto *loader = new ApiUrlLoader(exchange, key, this);
     connect(loader, &ApiUrlLoader::complete, this, &Device::onUrlLoadComplete);
     connect(loader, &ApiUrlLoader::ioError, this, &Device::onUrlLoadIOError);
@@ -225,8 +226,10 @@ void Device::settled(ApiUrlLoader *loader)
 {
     loader->deleteLater();
     const auto waiting = m_waiting.find(loader->apiMethodName());
-    if (waiting != m_waiting.end() && --*waiting <= 0)
+    if (waiting != m_waiting.end() && --*waiting <= 0) {
         m_waiting.erase(waiting);
+        Q_EMIT waitingChanged(loader->apiMethodName());
+    }
 }
 
 void Device::dispatch(const ApiCallEvent &event)

@@ -138,6 +138,8 @@ public:
 
 Q_SIGNALS:
     void apiCallEvent(const ApiCallEvent &event);
+    // isWaitingFor(key) turned true or false; sent before the call's outcome.
+    void waitingChanged(const QString &key);
     void initialized();
     void needToInitialize();
 

@@ -1,5 +1,8 @@
 #include "PostviewPicture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -120,8 +123,16 @@ void PostviewPicture::mouseMoveEvent(QMouseEvent *event)
 void PostviewPicture::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    if (!m_dragged)
+    if (!m_dragged) {
         Q_EMIT tapped();
+        return;
+    }
+    // A magnified picture that overhangs sideways is panned by the same drag instead.
+    const QPointF moved = event->position() - m_pressAt;
+    const bool pansSideways = fittedRect().width() > width() + 0.5;
+    if (!pansSideways && std::abs(moved.x()) >= std::max(SWIPE_DISTANCE, width() / 6)
+        && std::abs(moved.x()) >= 2 * std::abs(moved.y()))
+        Q_EMIT swiped(moved.x() > 0);
 }
 
 void PostviewPicture::wheelEvent(QWheelEvent *event)

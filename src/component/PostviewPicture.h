@@ -7,7 +7,8 @@
 // Draws a postview picture fitted into the item (letterboxed), magnified by `zoom`
 // around the centre and moved by panBy(), never so far that an edge comes inside.
 // When `interactive`, it reads the pointer itself: a press released in place is tapped(),
-// a drag pans, the wheel and pinchScaled() ask for a new zoom (zoomRequested), which the
+// a drag pans, a quick sideways drag over a picture that has no width to pan is swiped()
+// (towards the older pictures when the finger moves right), the wheel and pinchScaled() ask for a new zoom (zoomRequested), which the
 // owner bounds and binds back to `zoom`.
 class PostviewPicture : public QQuickPaintedItem
 {
@@ -30,6 +31,9 @@ public:
     void setInteractive(bool interactive);
     static constexpr qreal TAP_SLOP = 12; // pixels a tap may move
     static constexpr qreal WHEEL_STEP = 1.25; // zoom per wheel notch
+    // A swipe moves at least this far sideways (or a sixth of the width, if more), at
+    // least twice as far as it moves up or down.
+    static constexpr qreal SWIPE_DISTANCE = 48;
 
     void paint(QPainter *painter) override;
 
@@ -45,6 +49,7 @@ Q_SIGNALS:
     void interactiveChanged();
     void panChanged();
     void tapped();
+    void swiped(bool towardsOlder);
     void zoomRequested(qreal zoom);
 
 protected:

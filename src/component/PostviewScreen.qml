@@ -68,6 +68,7 @@ Item {
             Accessible.name: screen.view.fullScreenLabel
             Accessible.onPressAction: screen.view.closeFullScreen()
             onTapped: screen.view.closeFullScreen()
+            onSwiped: (towardsOlder) => towardsOlder ? screen.view.showOlder() : screen.view.showNewer()
             onZoomRequested: (zoom) => screen.view.setZoom(zoom)
         }
         PinchHandler {
@@ -76,7 +77,7 @@ Item {
             onScaleChanged: if (active) picture.pinchScaled(scale)
         }
 
-        // The run's pictures, newest first: the arrow keys and the buttons at the sides.
+        // The run's pictures, newest first: a swipe, the arrow keys and the buttons at the sides.
         focus: visible
         Keys.onLeftPressed: screen.view.showOlder()
         Keys.onRightPressed: screen.view.showNewer()

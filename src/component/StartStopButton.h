@@ -1,12 +1,17 @@
 #pragma once
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class SorvaneAndroid;
+
 // The start/stop button of the modes that run a series (interval, motion detector,
 // bracketing): its face shows a disc while stopped and a square while started. A tap only
 // reports itself (tapped), and only while enabled; the mode decides and sets the state.
-// Each mode's button names its two states in its own words.
+// Each mode's button names its two states in its own words. While a series runs and the
+// camera has a picture of it on its way, the button is busy (as the shutter of a single
+// shot is); a tap still stops the series.
 class StartStopButton : public QObject
 {
     Q_OBJECT
@@ -16,11 +21,18 @@ class StartStopButton : public QObject
     Q_PROPERTY(bool enabled READ isEnabled NOTIFY enabledChanged)
     // What a tap would do, for the accessible name: "START" or "STOP" from the bundle.
     Q_PROPERTY(QString label READ label NOTIFY startedChanged)
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    // "PROCESSING" from the bundle while busy, else empty: the accessible description.
+    Q_PROPERTY(QString busyText READ busyText NOTIFY busyChanged)
 public:
     bool isStarted() const { return m_started; }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     QString label() const;
+    bool isBusy() const { return m_busy; }
+    QString busyText() const;
+    // Busy follows the picture requests of `app`'s camera, whichever camera that is.
+    void followPictureRequests(SorvaneAndroid *app);
 
 public Q_SLOTS:
     // A tap; ignored while disabled.
@@ -30,6 +42,7 @@ Q_SIGNALS:
     void startedChanged();
     void enabledChanged();
     void tapped();
+    void busyChanged();
 
 protected:
     StartStopButton(bool enabled, QObject *parent);
@@ -38,6 +51,12 @@ protected:
     void setStarted(bool started);
 
 private:
+    void watchDevice();
+    void updateBusy();
+
+    SorvaneAndroid *m_app = nullptr;
+    QMetaObject::Connection m_deviceConnection;
+    bool m_busy = false;
     bool m_started = false;
     bool m_enabled;
 };

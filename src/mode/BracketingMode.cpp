@@ -20,6 +20,7 @@ BracketingMode::BracketingMode(SorvaneAndroid *app, QObject *parent)
 {
     connect(m_shootButton, &AutoBracketingButton::tapped, this,
             &BracketingMode::onShootButtonTapped);
+    m_shootButton->followPictureRequests(app);
     connect(m_bracketingTypeButton, &BracketingTypeButton::typeSelected, this,
             &BracketingMode::onTypeSelected);
     placePickers();

@@ -34,6 +34,7 @@ IntervalMode::IntervalMode(SorvaneAndroid *app, QObject *parent)
             sendSetShootModeToStill();
     });
     connect(m_shootButton, &StartStopButton::tapped, this, &IntervalMode::onShootButtonTapped);
+    m_shootButton->followPictureRequests(app);
     connect(m_setting, &IntervalTimerSetting::intervalTimeSelected, this,
             &IntervalMode::onIntervalTimeSelected);
     connect(app, &SorvaneAndroid::deviceChanged, this,

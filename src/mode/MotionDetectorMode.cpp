@@ -130,6 +130,7 @@ MotionDetectorMode::MotionDetectorMode(SorvaneAndroid *app, QObject *parent)
     setMotionLabel(0);
     connect(m_shootButton, &MotionDetectorShootButton::tapped, this,
             &MotionDetectorMode::onShootButtonTapped);
+    m_shootButton->followPictureRequests(app);
     connect(m_sensitivitySetting, &MotionSensitivitySetting::change, this,
             &MotionDetectorMode::onSensitivityChange);
     m_thresholdLabel = MotionLevelThresholdSetting::fourDigits(m_motionLevelThresold);

@@ -7,6 +7,8 @@ StartStopShutter {
     required property AutoBracketingButton shootButton
     started: shootButton.autoBracketingState === "AUTO_BRACKETING_STARTED"
     enabled: shootButton.enabled
+    busy: shootButton.busy
+    Accessible.description: shootButton.busyText
     Accessible.name: shootButton.accessibleName
     onClicked: shootButton.click()
 }
