@@ -6,7 +6,9 @@
 #include "ane/intent/IntentANE.h"
 #include "ane/intent/IntentExtension.h"
 #include "cameraremoteapi/Device.h"
+#include "component/IntervalTimerSetting.h"
 #include "component/PostviewView.h"
+#include "mode/IntervalMode.h"
 #include "mode/ModeView.h"
 #include "view/RootView.h"
 
@@ -110,6 +112,45 @@ void findAll(QQuickItem *item, const char *typePrefix, QList<QQuickItem *> &out)
     const auto children = item->childItems();
     for (QQuickItem *child : children)
         findAll(child, typePrefix, out);
+}
+
+QQuickItem *findNamed(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Every text on a panel or plate stays inside it and inside its own box (a text that is
+// neither elided nor wrapped draws past its box when it is too long).
+void checkPanelTexts(QQuickItem *item, const QString &where, QRectF panel = {})
+{
+    if (!item->isVisible() || qFuzzyIsNull(item->opacity()))
+        return;
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (isPanel(item))
+        panel = rect;
+    if (!panel.isNull() && item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+        const QString what = where + ": text \"" + item->property("text").toString() + "\" "
+            + text(rect);
+        QVERIFY2(panel.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect),
+                 qPrintable(what + " outside its panel " + text(panel)));
+        const bool fits = item->property("elide").toInt() != 0
+            || item->property("wrapMode").toInt() != 0
+            || item->property("contentWidth").toReal() <= item->width() + 1;
+        QVERIFY2(fits, qPrintable(what + " wider than its box"));
+    }
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        checkPanelTexts(child, where, panel);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 // Each picker's list, opened: on screen and over no other control.
@@ -327,6 +368,9 @@ void TestLayout::controlsFitWithoutOverlap()
                                             + " overlaps " + b.what + " " + text(b.rect)));
                     }
                 }
+                checkPanelTexts(screen, where);
+                if (QTest::currentTestFailed())
+                    return;
                 // The shutter stays where the thumb finds it: at the bottom in portrait,
                 // at the right edge in landscape.
                 for (const Control &c : std::as_const(controls)) {
@@ -360,13 +404,22 @@ void TestLayout::controlsFitWithoutOverlap()
         checkSizes(mode, QString(), true);
         if (QTest::currentTestFailed())
             return;
-        // A running series shows its status in the status zone.
+        // A running series shows its status in the status zone, the count-down to the
+        // next picture with it (the longest interval has the widest count-down).
         if (mode == QLatin1String("INTERVAL")) {
-            QObject *interval = view->mode(mode);
+            auto *interval = qobject_cast<IntervalMode *>(view->mode(mode));
+            QVERIFY(interval);
+            interval->onSettingButtonTapped();
+            IntervalTimerSetting *setting = interval->intervalTimerSetting();
+            setting->setSelectedIndex(int(setting->choices().size()) - 1);
+            setting->confirm();
             auto *start = interval->property("shootButton").value<QObject *>();
             QMetaObject::invokeMethod(start, "click");
             QTRY_VERIFY_WITH_TIMEOUT(interval->property("intervalShootStatusGroupVisible").toBool(),
                                      10000);
+            QQuickItem *countdown = findNamed(screen, QStringLiteral("intervalCountdown"));
+            QVERIFY(countdown);
+            QTRY_VERIFY_WITH_TIMEOUT(countdown->isVisible(), 10000);
             // The grid, on with it, adds no control and moves none.
             view->onGridButtonClicked();
             checkSizes(mode, QStringLiteral("series"), false);

@@ -59,8 +59,15 @@ Item {
         anchors.top: modeLabel.bottom
         anchors.topMargin: Theme.space4
         x: screen.statusRight - width
-        readonly property bool oneLine: statusGrid.implicitWidth + 2 * Theme.space8 <= screen.statusWidth
-        width: Math.min(screen.statusWidth, statusGrid.implicitWidth + 2 * Theme.space8)
+        // Measured on the cells, not on the grid, whose width follows its column count.
+        readonly property real captionsWidth: Math.max(intervalCaption.implicitWidth, countCaption.implicitWidth,
+                                                       countdownCaption.visible ? countdownCaption.implicitWidth : 0)
+        readonly property real valuesWidth: Math.max(intervalValue.implicitWidth, countValue.implicitWidth,
+                                                     countdownRow.visible ? countdownRow.implicitWidth : 0)
+        readonly property bool oneLine: captionsWidth + statusGrid.columnSpacing + valuesWidth
+                                        + 2 * Theme.space8 <= screen.statusWidth
+        width: Math.min(screen.statusWidth, (oneLine ? captionsWidth + statusGrid.columnSpacing + valuesWidth
+                                                     : Math.max(captionsWidth, valuesWidth)) + 2 * Theme.space8)
         height: statusGrid.implicitHeight + 2 * Theme.space8
         Accessible.role: Accessible.Grouping
         Accessible.name: screen.mode.intervalTimeCaption
@@ -73,6 +80,7 @@ Item {
             columnSpacing: Theme.space12
 
             PanelText {
+                id: intervalCaption
                 text: screen.mode.intervalTimeCaption
                 font.bold: false
                 color: Theme.text2
@@ -80,12 +88,14 @@ Item {
                 Accessible.name: text
             }
             PanelText {
+                id: intervalValue
                 objectName: "intervalTimeLabel"
                 text: screen.mode.intervalTimeLabel
                 Accessible.role: Accessible.StaticText
                 Accessible.name: screen.mode.intervalTimeCaption + " " + text
             }
             PanelText {
+                id: countCaption
                 text: screen.mode.shootSuccessCountCaption
                 font.bold: false
                 color: Theme.text2
@@ -93,6 +103,7 @@ Item {
                 Accessible.name: text
             }
             PanelText {
+                id: countValue
                 objectName: "shootSuccessCountLabel"
                 text: screen.mode.shootSuccessCountLabel
                 font.pixelSize: Theme.figure
@@ -100,6 +111,7 @@ Item {
                 Accessible.name: screen.mode.shootSuccessCountCaption + " " + text
             }
             PanelText {
+                id: countdownCaption
                 visible: screen.mode.countdown.running
                 text: screen.mode.countdownCaption
                 font.bold: false
@@ -109,6 +121,7 @@ Item {
             }
             // The time to the next picture, beside a ring that empties until then.
             Row {
+                id: countdownRow
                 visible: screen.mode.countdown.running
                 spacing: Theme.space8
                 Layout.alignment: Qt.AlignRight
