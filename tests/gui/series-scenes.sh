@@ -3,7 +3,8 @@
 # in a real window, in both languages and orientations. The value strip reads the
 # simulator's values, an interval series shows its count-down, its postviews become a
 # time-lapse that the player shows and Save writes as a movie, and the full view of the
-# pictures goes back through the run; all read from the accessibility bus.
+# pictures goes back through the run; a bracketing series shows its step ("2 / 3"), says
+# how many pictures it took and adds them to the run; all read from the accessibility bus.
 set -euo pipefail
 BUILD=$1
 OUT=$2
@@ -27,7 +28,7 @@ named() { /usr/bin/python3 "$(dirname "$0")/named.py" "Sorvane" "$1" ${2:+"$2"} 
 name_of() { named "$1" | cut -f2; }
 press() {
   local at
-  at=$(named "$1" "push button") || return 1
+  at=$(named "$1" "${2:-push button}") || return 1
   [ -n "$at" ] || return 1
   xdotool mousemove "$(cut -f3 <<<"$at")" "$(cut -f4 <<<"$at")" sleep 0.05 click 1
 }
@@ -40,13 +41,16 @@ for lang in en ja; do
   t_modes="Shooting modes" t_interval="Interval Timer" t_caption=Interval t_next="Next picture in"
   t_start=Start t_stop=Stop t_preview=Preview t_position="Picture " t_play=Play t_save="Save movie"
   t_thumb="Picture just taken" t_older="Older picture" t_close=Close locale=en_US.UTF-8
+  t_mode=Mode t_bracketing=Bracketing t_step="Picture " t_done="Series finished: 3"
   if [ "$lang" = ja ]; then
     t_modes=撮影モード t_interval=インターバル撮影 t_caption=撮影間隔 t_next=次の撮影まで t_start=開始 t_stop=停止
     t_preview=プレビュー t_position="コマ " t_play=再生 t_save=動画を保存 t_thumb=撮影した写真
     t_older=前の写真 t_close=閉じる locale=ja_JP.UTF-8
+    t_mode=モード t_bracketing=ブラケット撮影 t_step="撮影 " t_done="シリーズ終了（3枚）"
   fi
   sim_log="$WORK/sim-$lang.log"
-  setpriv --pdeathsig TERM "$BUILD/sim/sorvane-camsim" --log --pictures-left 42 --battery 64 \
+  # Pictures take a while, as on a real camera, so a series can be seen running.
+  setpriv --pdeathsig TERM "$BUILD/sim/sorvane-camsim" --log --pictures-left 42 --battery 64 --picture-ms 1200 \
     >"$sim_log" 2>&1 &
   sim=$!
   pids+=("$sim")
@@ -144,6 +148,52 @@ for lang in en ja; do
     press "$t_close" || fail "postview-$lang: no close"
   else
     fail "postview-$lang: no thumbnail"
+  fi
+  # "<file>, 1 / N, <exposure>": the run's length.
+  run_length() { sed -n 's|.*, [0-9]* / \([0-9]*\),.*|\1|p' <<<"$1"; }
+  run_before=$(run_length "$info")
+
+  # A bracketing series of three (EV ±1): its step while it runs, the message at its end,
+  # and its pictures in the run.
+  press "$t_mode" || fail "bracketing-$lang: no mode button"
+  wait_named "$t_bracketing" 3 "list item" || fail "bracketing-$lang: the mode list did not open"
+  press "$t_bracketing" "list item" || fail "bracketing-$lang: no mode row"
+  sleep 1.2
+  press "BKT" || fail "bracketing-$lang: no BKT button"
+  sleep 0.8
+  press "EV" "list item" || fail "bracketing-$lang: no EV row in the BKT list"
+  sleep 0.8
+  press "$t_start" || fail "bracketing-$lang: no start button"
+  if wait_named "$t_step" 5 "label"; then
+    step=$(name_of "$t_step")
+    [[ "$step" =~ [1-3]\ /\ 3$ ]] || fail "bracketing-$lang: step \"$step\" is not n / 3"
+    echo "bracketing-$lang: $step"
+    shoot "$OUT/bracketing-running-360x640-$lang.png"
+    resize 640x360
+    shoot "$OUT/bracketing-running-640x360-$lang.png" 0.3
+    resize 360x640
+  else
+    fail "bracketing-$lang: no step while the series runs"
+  fi
+  wait_named "$t_done" 30 || fail "bracketing-$lang: no end-of-series message"
+  shoot "$OUT/bracketing-finished-360x640-$lang.png"
+  [ -z "$(named "$t_step" "label")" ] || fail "bracketing-$lang: the step stayed after the series"
+  # The postviews come a moment after the last picture.
+  sleep 2
+  if press "$t_thumb"; then
+    sleep 0.8
+    info=$(name_of "pict")
+    run_after=$(run_length "$info")
+    echo "run-$lang: $run_before -> $run_after pictures"
+    [ -n "$run_before" ] && [ "$run_after" = $((run_before + 3)) ] \
+      || fail "bracketing-$lang: the run went from $run_before to $run_after, not 3 more"
+    shoot "$OUT/postview-after-bracketing-360x640-$lang.png"
+    resize 640x360
+    shoot "$OUT/postview-after-bracketing-640x360-$lang.png" 0.3
+    resize 360x640
+    press "$t_close" || fail "bracketing-$lang: no close"
+  else
+    fail "bracketing-$lang: no thumbnail"
   fi
   kill "$app" "$sim" 2>/dev/null || true
   wait "$app" "$sim" 2>/dev/null || true
