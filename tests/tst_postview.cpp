@@ -59,6 +59,23 @@ bool shoot(ControlsCamera &camera, const QString &key = QStringLiteral("actTakeP
     return !outcomes.isEmpty() && outcomes.first().success;
 }
 
+// A 400 x 200 picture fitted exactly into a 200 x 100 window, reading the pointer.
+struct PictureWindow
+{
+    PictureWindow()
+    {
+        window.resize(200, 100);
+        picture.setSize(QSizeF(200, 100));
+        QImage image(400, 200, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        picture.setImage(image);
+        picture.setInteractive(true);
+        window.show();
+    }
+    QQuickWindow window;
+    PostviewPicture picture {window.contentItem()};
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(PostviewFetcher::Picture)
@@ -531,15 +548,9 @@ void TestPostview::savedCaptureJoinsTheRun()
 
 void TestPostview::pictureReadsTapDragAndWheel()
 {
-    QQuickWindow window;
-    window.resize(200, 100);
-    PostviewPicture picture(window.contentItem());
-    picture.setSize(QSizeF(200, 100));
-    QImage image(400, 200, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    picture.setImage(image);
-    picture.setInteractive(true);
-    window.show();
+    PictureWindow fixture;
+    QQuickWindow &window = fixture.window;
+    PostviewPicture &picture = fixture.picture;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy tapped(&picture, &PostviewPicture::tapped);
     QSignalSpy zoomRequested(&picture, &PostviewPicture::zoomRequested);
@@ -606,16 +617,10 @@ void TestPostview::pictureSwipes()
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
     QFETCH(QString, swipe);
-    QQuickWindow window;
-    window.resize(200, 100);
-    PostviewPicture picture(window.contentItem());
-    picture.setSize(QSizeF(200, 100));
-    QImage image(400, 200, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    picture.setImage(image);
-    picture.setInteractive(true);
+    PictureWindow fixture;
+    QQuickWindow &window = fixture.window;
+    PostviewPicture &picture = fixture.picture;
     picture.setZoom(zoom);
-    window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy swiped(&picture, &PostviewPicture::swiped);
     QSignalSpy tapped(&picture, &PostviewPicture::tapped);
