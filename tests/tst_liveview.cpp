@@ -79,6 +79,7 @@ private Q_SLOTS:
     void rotateButtonSkin();
     void showsSimulatorPicture_data();
     void showsSimulatorPicture();
+    void screenFollowsEachNewPicture();
     void aidsFollowTurnAndScale_data();
     void aidsFollowTurnAndScale();
 };
@@ -415,6 +416,54 @@ void TestLiveView::showsSimulatorPicture()
             changed.wait(1000);
     }
     QVERIFY2(shown, qPrintable(why));
+}
+
+// The screen shows the visible layer's picture itself, pixel for pixel, picture after
+// picture: a drawing that kept an earlier picture, or blurred or shifted it, fails.
+void TestLiveView::screenFollowsEachNewPicture()
+{
+    const QRect picture(0, 185, 360, 270); // letterboxed, decoded at the size it is drawn
+    LiveViewTestCamera camera;
+    QVERIFY(camera.start());
+    QQuickWindow window;
+    window.resize(360, 640);
+    LiveView panel(window.contentItem());
+    panel.setSize(QSizeF(360, 640));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    panel.startLiveView(camera.device.get());
+    LiveViewDisplay *display = panel.liveViewDisplay();
+    QTRY_VERIFY_WITH_TIMEOUT(display->visibleLayer() >= 0, 10000);
+    QCOMPARE(display->layer(display->visibleLayer()).picture.size(), picture.size());
+
+    QSignalSpy changed(display, &LiveViewDisplay::displayChanged);
+    QList<qint64> seen;
+    QImage previous;
+    int differing = 0;
+    for (int i = 0; i < 60 && seen.size() < 5; ++i) {
+        const QImage shown = window.grabWindow();
+        const QImage layer = display->layer(display->visibleLayer()).picture;
+        if (!seen.contains(layer.cacheKey())) {
+            seen.append(layer.cacheKey());
+            for (int y = 0; y < picture.height(); y += 3) {
+                for (int x = 0; x < picture.width(); x += 3) {
+                    const QRgb want = layer.pixel(x, y);
+                    const QRgb got = shown.pixel(picture.x() + x, picture.y() + y);
+                    QVERIFY2(qRed(want) == qRed(got) && qGreen(want) == qGreen(got)
+                                 && qBlue(want) == qBlue(got),
+                             qPrintable(QStringLiteral("picture %1 differs at %2, %3")
+                                            .arg(seen.size())
+                                            .arg(x)
+                                            .arg(y)));
+                }
+            }
+            differing += !previous.isNull() && previous != layer;
+            previous = layer.copy();
+        }
+        changed.wait(1000);
+    }
+    QCOMPARE(seen.size(), 5);
+    QVERIFY2(differing >= 3, "the pictures compared were the same"); // the scene moves
 }
 
 void TestLiveView::aidsFollowTurnAndScale_data()

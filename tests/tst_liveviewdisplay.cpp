@@ -117,6 +117,8 @@ private Q_SLOTS:
     void streamThatNeverDeliversIsPaced();
     void streamThatFailsAfterOnePacketIsPaced();
     void screenShowsThePictureOfTwoTicksAgo();
+    void heldStreamHandsOverEveryPictureInTime_data();
+    void heldStreamHandsOverEveryPictureInTime();
     void slowDecodeHoldsBackOnePicture();
     void quitDoesNotWaitForAHungDecode();
     void drippedStreamRestartsAtPacketDeadline();
@@ -373,6 +375,56 @@ void TestLiveViewDisplay::screenShowsThePictureOfTwoTicksAgo()
     disconnect(connection);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QVERIFY(checked >= 10);
+}
+
+void TestLiveViewDisplay::heldStreamHandsOverEveryPictureInTime_data()
+{
+    QTest::addColumn<StreamFault>("fault");
+    QTest::newRow("whole packets") << StreamFault();
+    QTest::newRow("split over many arrivals") << streamFault(StreamFault::Kind::Split, 1, 97);
+}
+
+// Once a stream flows its bytes wait for the tick: the tick must still hand over the
+// newest picture the camera has sent, and every packet must still be reported, in order.
+void TestLiveViewDisplay::heldStreamHandsOverEveryPictureInTime()
+{
+    QFETCH(StreamFault, fault);
+    quint32 lastSent = 0;
+    connect(&m_camera->sim, &camsim::CameraSimulator::framesSent, this,
+            [&](quint32 frame) { lastSent = frame; });
+    m_camera->sim.setStreamFault(fault);
+    QVERIFY(startStreaming());
+    const qint64 from = nowMs();
+    qint64 newestGiven = -1;
+    int ticks = 0;
+    QString late;
+    const auto connection = connect(m_display.get(), &LiveViewDisplay::displayChanged, this, [&] {
+        qint64 newest = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (const auto stamp
+                = camsim::CameraSimulator::readFrameStamp(m_display->layer(i).source))
+                newest = std::max<qint64>(newest, stamp->frameNumber);
+        }
+        if (newest == newestGiven)
+            return; // not a tick: a decoded picture came to the top
+        newestGiven = newest;
+        ++ticks;
+        // The packet the camera wrote last may still be on its way.
+        if (qint64(lastSent) - newest > 1)
+            late = QStringLiteral("handed over %1, camera sent %2").arg(newest).arg(lastSent);
+    });
+    QTest::qWait(1500);
+    disconnect(connection);
+    QVERIFY2(late.isEmpty(), qPrintable(late));
+    QVERIFY2(ticks >= 12 && ticks <= 17, qPrintable(QString::number(ticks)));
+
+    const auto reports = m_status.since(from, LiveViewResponseStatusEvent::OK);
+    QVERIFY(reports.size() >= 30);
+    for (int i = 1; i < reports.size(); ++i) {
+        QVERIFY(reports[i].frame && reports[i - 1].frame);
+        QCOMPARE(reports[i].frame->frameNumber, reports[i - 1].frame->frameNumber + 1);
+    }
+    QVERIFY(m_status.since(from, LiveViewResponseStatusEvent::WAITING).isEmpty());
 }
 
 void TestLiveViewDisplay::slowDecodeHoldsBackOnePicture()

@@ -1,5 +1,6 @@
 #include "HttpExchange.h"
 
+#include <QPointer>
 #include <QStringBuilder>
 #include <QTcpSocket>
 #if QT_CONFIG(ssl)
@@ -7,11 +8,20 @@
 #endif
 #include <algorithm>
 #include <cstring>
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#endif
 
 namespace {
 
 // Big reads: a live view stream brings about a megabyte a second.
 constexpr qint64 READ_CHUNK = 64 * 1024;
+// Held, the connection tells of bytes only once this many wait: far more than a live view
+// brings between two looks, so it stays quiet, yet a flood is still read as it comes.
+constexpr int HOLD_BYTES = 1024 * 1024;
+// One pull takes at most this many reads (of READ_CHUNK); the rest waits for the next.
+constexpr int MAX_PULL_READS = 64;
 
 class TcpTransport : public HttpTransport
 {
@@ -55,6 +65,10 @@ public:
         }
 #endif
         connect(m_socket, &QTcpSocket::connected, this, [this, request] {
+#if defined(Q_OS_UNIX) && defined(SO_RCVLOWAT)
+            if (m_hold)
+                setLowWater(HOLD_BYTES); // asked for before there was a connection
+#endif
             Q_EMIT connected();
             m_socket->write(request);
         });
@@ -75,9 +89,63 @@ public:
         m_socket->disconnect(this);
         m_socket->abort();
     }
+    // The kernel keeps the bytes and wakes no one below its low-water mark (an end or an
+    // error still wakes at once); Qt's socket reads only when woken, so a pull lowers the
+    // mark for a moment and lets the socket read what is there.
+    void setReadHold(bool hold) override
+    {
+#if defined(Q_OS_UNIX) && defined(SO_RCVLOWAT)
+        if (!m_socket || m_hold == hold)
+            return;
+#if QT_CONFIG(ssl)
+        if (qobject_cast<QSslSocket *>(m_socket))
+            return; // the bytes on the wire are not the bytes read
+#endif
+        m_hold = hold;
+        setLowWater(hold ? HOLD_BYTES : 1);
+#else
+        Q_UNUSED(hold);
+#endif
+    }
+    void pull() override
+    {
+#if defined(Q_OS_UNIX) && defined(SO_RCVLOWAT)
+        if (!m_hold)
+            return;
+        QPointer<QTcpSocket> socket = m_socket;
+        setLowWater(1);
+        for (int i = 0; i < MAX_PULL_READS && socket && waiting() > 0; ++i) {
+            // Readable for certain: reads and tells at once, without waiting.
+            if (!socket->waitForReadyRead(0))
+                break;
+        }
+        if (socket && m_hold)
+            setLowWater(HOLD_BYTES);
+#endif
+    }
 
 private:
+#if defined(Q_OS_UNIX) && defined(SO_RCVLOWAT)
+    void setLowWater(int bytes)
+    {
+        const qintptr fd = m_socket->socketDescriptor();
+        if (fd >= 0)
+            ::setsockopt(int(fd), SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes);
+    }
+    // Bytes the kernel holds for the socket; 0 once it is closed.
+    int waiting() const
+    {
+        int bytes = 0;
+        const qintptr fd = m_socket->socketDescriptor();
+        if (fd < 0 || m_socket->state() != QAbstractSocket::ConnectedState
+            || ::ioctl(int(fd), FIONREAD, &bytes) != 0)
+            return 0;
+        return bytes;
+    }
+#endif
+
     QTcpSocket *m_socket = nullptr;
+    bool m_hold = false;
 };
 
 thread_local HttpTransportFactory transportFactory;
@@ -183,6 +251,19 @@ QIODevice *HttpExchange::stream() const
     return m_stream.get();
 }
 
+void HttpExchange::setReadHold(bool hold)
+{
+    m_readHold = hold;
+    if (m_transport)
+        m_transport->setReadHold(hold);
+}
+
+void HttpExchange::pull()
+{
+    if (m_transport && m_step != Step::Done)
+        m_transport->pull();
+}
+
 void HttpExchange::start()
 {
     if (m_step != Step::Idle)
@@ -221,6 +302,8 @@ void HttpExchange::start()
     connect(m_transport, &HttpTransport::closed, this, &HttpExchange::onClosed);
     connect(m_transport, &HttpTransport::failed, this, &HttpExchange::fail);
     m_transport->open(m_url, request);
+    if (m_readHold)
+        m_transport->setReadHold(true);
 }
 
 void HttpExchange::abort()

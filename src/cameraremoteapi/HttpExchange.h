@@ -23,6 +23,12 @@ public:
     virtual QByteArray read(qint64 maxBytes) = 0;
     // Hangs up at once; no signal follows.
     virtual void abort() = 0;
+    // While held, bytes that arrive wait where they are, without a readyRead, until pull()
+    // or until much has gathered; an end or a fault is still told at once. A transport
+    // that cannot hold ignores this and reads as usual.
+    virtual void setReadHold(bool) { }
+    // Takes in every byte that waits now (readyRead, synchronously), held or not.
+    virtual void pull() { }
 
 Q_SIGNALS:
     void connected();
@@ -77,6 +83,11 @@ public:
     void start();
     // Hangs up without a signal; nothing more comes from this exchange.
     void abort();
+    // A reader that takes the body at its own pace holds the bytes back between its
+    // looks, so that they cost one wake-up per look rather than one per arrival; pull()
+    // then hands on what has come (stream()->readyRead, synchronously).
+    void setReadHold(bool hold);
+    void pull();
 
     QUrl url() const { return m_url; }
     // The final status of the answer; 0 until its status line has come.
@@ -122,6 +133,7 @@ private:
     int m_idleTimeoutMs = 0;
     int m_deadlineMs = 0;
     int m_answerDeadlineMs = 0;
+    bool m_readHold = false;
 
     HttpTransport *m_transport = nullptr; // a child
     std::unique_ptr<BodyStream> m_stream; // streaming mode only

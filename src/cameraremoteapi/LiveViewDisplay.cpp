@@ -8,6 +8,7 @@
 #include "event/LiveViewResponseStatusEvent.h"
 
 #include <QJsonArray>
+#include <QScopedValueRollback>
 #include <QTransform>
 #include <algorithm>
 #include <cstring>
@@ -197,6 +198,23 @@ void LiveViewDisplay::onStreamFinished(const QString &message)
     restart();
 }
 
+const QByteArray &LiveViewDisplay::getJpegByteArray()
+{
+    pullStream();
+    return m_jpegData;
+}
+
+// While a stream flows, its bytes wait in the connection until a tick (or a reader of the
+// frame buffer) looks, and every packet complete by then is taken in order: one wake-up
+// per tick instead of one per packet, and the tick still hands over the newest picture.
+void LiveViewDisplay::pullStream()
+{
+    if (m_reading || !m_liveViewUrlStream || m_forceStopped)
+        return;
+    // An exchange closed meanwhile is only deleted later.
+    m_liveViewUrlStream->pull();
+}
+
 void LiveViewDisplay::readStream(QIODevice *stream)
 {
     if (m_forceStopped)
@@ -204,6 +222,7 @@ void LiveViewDisplay::readStream(QIODevice *stream)
     m_liveViewStreamForceTimeoutTimer.stop();
     if (!stream || !stream->isOpen())
         return;
+    const QScopedValueRollback reading(m_reading, true);
     // Every complete packet that is there: taking one per arrival would let a burst
     // leave a growing backlog behind the picture.
     while (takeStep(stream)) { }
@@ -265,6 +284,9 @@ bool LiveViewDisplay::takeStep(QIODevice *stream)
         if (!m_jpegRefreshTimer.isActive()) {
             m_jpegRefreshTimer.setInterval(m_refreshInterval);
             m_jpegRefreshTimer.start();
+            // From here on the ticks take the bytes in (pullStream).
+            if (m_liveViewUrlStream && stream == m_liveViewUrlStream->stream())
+                m_liveViewUrlStream->setReadHold(true);
         }
         m_loadedStepNumber = LOADED_NOTHING;
         return true;
@@ -376,6 +398,11 @@ void LiveViewDisplay::onJpegRefresh()
 {
     if (m_forceStopped)
         return forceStop();
+    pullStream();
+    if (m_forceStopped)
+        return forceStop();
+    if (!m_jpegRefreshTimer.isActive())
+        return; // the stream failed: restarted, the screen keeps its picture
     collectDecoded();
     resourceLayer(m_order[2], m_jpegData);
     m_order = {m_order[1], m_order[2], m_order[0]}; // the bottom layer comes to the top

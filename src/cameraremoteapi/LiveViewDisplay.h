@@ -112,8 +112,9 @@ public:
     void forceStop();
     bool isForceStopped() const { return m_forceStopped; }
 
-    // The newest complete JPEG; refilled in place when the next one completes.
-    const QByteArray &getJpegByteArray() const { return m_jpegData; }
+    // The newest complete JPEG; refilled in place when the next one completes. A flowing
+    // stream is taken in first, so the bytes are the newest that have come.
+    const QByteArray &getJpegByteArray();
     LoadedStep loadedStepNumber() const { return m_loadedStepNumber; }
     // The bytes-arrive step: takes every complete packet `stream` holds, in order. The
     // stream reply feeds it; a recorded stream may be fed directly.
@@ -165,6 +166,7 @@ private:
     void onStartLiveview(bool success, const QString &address);
     void openStream(const QUrl &url);
     void onStreamFinished(const QString &message);
+    void pullStream();
     bool takeStep(QIODevice *stream);
     void onJpegRefresh();
     void onDecoded(int index, quint64 generation, const QImage &picture,
@@ -189,6 +191,7 @@ private:
     bool m_forceStopped = false;
     QMetaObject::Connection m_startLiveviewListening;
     HttpExchange *m_liveViewUrlStream = nullptr;
+    bool m_reading = false; // taking packets in; a look from within takes nothing more
 
     LoadedStep m_loadedStepNumber = LOADED_NOTHING;
     std::array<char, COMMON_HEADER_SIZE> m_commonHeader {};

@@ -45,7 +45,7 @@ public:
     Q_INVOKABLE void showOrHideClipping();
     Q_INVOKABLE void showOrHidePeaking();
     // The display's frame buffer: the newest complete JPEG (copy it to keep it).
-    const QByteArray &getJpegByteArray() const { return m_liveViewDisplay.getJpegByteArray(); }
+    const QByteArray &getJpegByteArray() { return m_liveViewDisplay.getJpegByteArray(); }
 
     int displayRotation() const;
     bool gridON() const { return m_liveViewDisplay.gridON(); }

@@ -2,15 +2,63 @@
 
 #include "cameraremoteapi/LiveViewDisplay.h"
 
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGRectangleNode>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 #include <array>
 #include <cmath>
 #include <memory>
 
 namespace {
+
+// The software renderer draws the picture straight from the decoded image: a texture
+// there is a pixmap copy of it, made anew (and allocated) for every picture.
+class PaintedPictureNode : public QSGRenderNode
+{
+public:
+    explicit PaintedPictureNode(QQuickWindow *window)
+        : m_window(window)
+    { }
+
+    void set(const QImage &picture, const QRectF &target, const QRectF &source)
+    {
+        if (picture.cacheKey() == m_picture.cacheKey() && target == m_target
+            && source == m_source)
+            return;
+        m_picture = picture; // shared: the decoder writes into no picture held here
+        m_target = target;
+        m_source = source;
+        markDirty(QSGNode::DirtyMaterial);
+    }
+
+    void render(const RenderState *state) override
+    {
+        auto *painter = static_cast<QPainter *>(m_window->rendererInterface()->getResource(
+            m_window, QSGRendererInterface::PainterResource));
+        if (!painter || m_picture.isNull() || m_target.isEmpty())
+            return;
+        // The clip is in window coordinates: set before the node's own transform.
+        if (state->clipRegion() && !state->clipRegion()->isEmpty())
+            painter->setClipRegion(*state->clipRegion(), Qt::ReplaceClip);
+        painter->setTransform(matrix()->toTransform(), false);
+        painter->setOpacity(inheritedOpacity());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter->drawImage(m_target, m_picture, m_source);
+    }
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering | OpaqueRendering; }
+    QRectF rect() const override { return m_target; }
+
+private:
+    QQuickWindow *m_window;
+    QImage m_picture;
+    QRectF m_target;
+    QRectF m_source;
+};
 
 // Its children stay attached for its whole life (parts not shown get an empty rect):
 // the software renderer misplaces nodes that are re-attached under a turned item.
@@ -19,16 +67,21 @@ class DisplayNode : public QSGNode
 public:
     explicit DisplayNode(QQuickWindow *window)
         : background(window->createRectangleNode())
-        , picture(window->createImageNode())
     {
         background->setColor(Qt::black);
         appendChildNode(background);
-        QImage blank(1, 1, QImage::Format_RGB32);
-        blank.fill(Qt::black);
-        texture.reset(window->createTextureFromImage(blank));
-        picture->setTexture(texture.get());
-        picture->setFiltering(QSGTexture::Linear);
-        appendChildNode(picture);
+        if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+            painted = new PaintedPictureNode(window);
+            appendChildNode(painted);
+        } else {
+            picture = window->createImageNode();
+            QImage blank(1, 1, QImage::Format_RGB32);
+            blank.fill(Qt::black);
+            texture.reset(window->createTextureFromImage(blank));
+            picture->setTexture(texture.get());
+            picture->setFiltering(QSGTexture::Linear);
+            appendChildNode(picture);
+        }
         // Each line's dark casing goes under all the lines, so it reads on a white scene.
         for (QSGRectangleNode *&casing : casings) {
             casing = window->createRectangleNode();
@@ -43,7 +96,9 @@ public:
     }
 
     QSGRectangleNode *background;
-    QSGImageNode *picture;
+    // One of the two: painted with the software renderer, a texture with the others.
+    QSGImageNode *picture = nullptr;
+    PaintedPictureNode *painted = nullptr;
     std::array<QSGRectangleNode *, 4> lines {};
     std::array<QSGRectangleNode *, 4> casings {};
     std::unique_ptr<QSGTexture> texture;
@@ -117,22 +172,30 @@ QSGNode *LiveViewDisplayItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeD
     drawn.moveTopLeft(
         QPointF(std::round(drawn.x() * ratio) / ratio, std::round(drawn.y() * ratio) / ratio));
     const QRectF target = drawn.intersected(bounds);
+    // Only the part inside the display is drawn (zoom cuts the overflow off).
+    QRectF source;
     if (!target.isEmpty()) {
-        if (node->pictureKey != picture.cacheKey()) {
-            auto texture = std::unique_ptr<QSGTexture>(window()->createTextureFromImage(picture));
-            node->picture->setTexture(texture.get());
-            node->texture = std::move(texture);
-            node->pictureKey = picture.cacheKey();
-        }
-        // Only the part inside the display is drawn (zoom cuts the overflow off).
         const qreal sx = picture.width() / drawn.width();
         const qreal sy = picture.height() / drawn.height();
-        const QRectF source((target.x() - drawn.x()) * sx, (target.y() - drawn.y()) * sy,
-                            target.width() * sx, target.height() * sy);
-        if (node->picture->sourceRect() != source)
-            node->picture->setSourceRect(source);
+        source = QRectF((target.x() - drawn.x()) * sx, (target.y() - drawn.y()) * sy,
+                        target.width() * sx, target.height() * sy);
     }
-    setRect(node->picture, target);
+    if (node->painted) {
+        node->painted->set(target.isEmpty() ? QImage() : picture, target, source);
+    } else {
+        if (!target.isEmpty()) {
+            if (node->pictureKey != picture.cacheKey()) {
+                auto texture
+                    = std::unique_ptr<QSGTexture>(window()->createTextureFromImage(picture));
+                node->picture->setTexture(texture.get());
+                node->texture = std::move(texture);
+                node->pictureKey = picture.cacheKey();
+            }
+            if (node->picture->sourceRect() != source)
+                node->picture->setSourceRect(source);
+        }
+        setRect(node->picture, target);
+    }
 
     const LiveViewDisplay::Grid &grid = m_display->grid();
     const std::array<QLineF, 4> lines {grid.hLine1, grid.hLine2, grid.vLine1, grid.vLine2};
