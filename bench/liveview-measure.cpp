@@ -9,9 +9,9 @@
 // --paired-aids: the exposure aids' cost within one process against one stream. The aids
 // are switched off and on in turns (off, histogram, off, all three, off, ...) and each
 // window's CPU time is set against the mean of the two off windows beside it. The aids
-// add about a thousandth of a core, less than separate runs differ from each other on a
-// shared machine (their figures moved by 20 % from run to run); neighbouring windows of
-// one run see the same load, and a drift over the three cancels out.
+// add a few tenths of a millisecond a second, less than separate runs differ from each
+// other on a shared machine (their figures moved by 25 % from run to run); neighbouring
+// windows of one run see the same load, and a steady drift over the three cancels out.
 // --decode-floor: the floor of the live view's CPU, in the same conditions: this process
 // does nothing but decode the simulator's pictures, full size with libjpeg-turbo's own
 // API, ten a second on a worker that sleeps in between, as the display's worker does.

@@ -174,7 +174,7 @@ if lv:
     if paced:
         row("live view CPU against 10 paced decodes", cpu, statistics.median(paced), 1.3,
             "ms/s")
-    # The exposure aids: what they add is about a thousandth of a core, less than separate
+    # The exposure aids: what they add (a few tenths of a ms a second) is less than separate
     # runs of the live view differ on a shared machine, so it is measured within one run
     # (liveview-measure --paired-aids): each window with aids on against the mean of the
     # windows without them on either side; the median of those ratios over every run.
