@@ -2,7 +2,7 @@
 # Builds the benchmarks and measuring tools (Release) and runs every one of them, each
 # beside its floor in the same run, then prints one table: figure, floor, ratio,
 # target, met. Networked tools run inside scripts/netns.sh.
-#   BUILD_DIR=build-bench BENCH_RUNS=5 LIVEVIEW_SECONDS=20 scripts/bench.sh [--quick]
+#   BUILD_DIR=build-bench BENCH_RUNS=5 LIVEVIEW_SECONDS=20 AID_WINDOWS=20 scripts/bench.sh [--quick]
 # --quick: one run of each, short live view runs (a smoke check, not a measurement).
 set -euo pipefail
 cd "$(dirname "$0")/.."
