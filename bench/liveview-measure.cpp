@@ -4,7 +4,14 @@
 // is not counted.
 //   liveview-measure [--seconds N] [--warmup-seconds W] [--burst-every-ms M] [--burst-count K]
 //                    [--simd LEVEL] [--aids none|histogram|all]
+//   liveview-measure --paired-aids [--window-seconds S] [--windows N] [--warmup-seconds W]
 //   liveview-measure --decode-floor [--seconds N] [--warmup-seconds W]
+// --paired-aids: the exposure aids' cost within one process against one stream. The aids
+// are switched off and on in turns (off, histogram, off, all three, off, ...) and each
+// window's CPU time is set against the mean of the two off windows beside it. The aids
+// add a few tenths of a millisecond a second, less than separate runs differ from each
+// other on a shared machine (their figures moved by 25 % from run to run); neighbouring
+// windows of one run see the same load, and a steady drift over the three cancels out.
 // --decode-floor: the floor of the live view's CPU, in the same conditions: this process
 // does nothing but decode the simulator's pictures, full size with libjpeg-turbo's own
 // API, ten a second on a worker that sleeps in between, as the display's worker does.
@@ -30,7 +37,10 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
+#include <array>
 #include <csignal>
+#include <functional>
+#include <ctime>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -45,6 +55,15 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds of the whole process, to the nanosecond (getrusage and /proc count in
+// ticks on some kernels: too coarse for windows of a few seconds).
+double preciseCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // CPU seconds of one thread of this process.
@@ -78,6 +97,32 @@ QMap<QString, double> cpuByThread()
             byName[QString::fromUtf8(comm.readAll().trimmed())] += threadCpuSeconds(tid);
     }
     return byName;
+}
+
+// Every thread by name: name -> CPU seconds, to the nanosecond (schedstat).
+QMap<QString, double> preciseCpuByThread()
+{
+    QMap<QString, double> byName;
+    for (const QString &tid :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
+        if (comm.open(QIODevice::ReadOnly) && stat.open(QIODevice::ReadOnly)) {
+            byName[QString::fromUtf8(comm.readAll().trimmed()).replace(QLatin1Char(' '),
+                                                                         QLatin1Char('_'))]
+                += stat.readAll().split(' ').value(0).toDouble() / 1e9;
+        }
+    }
+    return byName;
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 long residentKb()
@@ -178,8 +223,14 @@ int main(int argc, char *argv[])
     // The exposure aids switched on for the run.
     const QCommandLineOption aids(QStringLiteral("aids"), QString(), QStringLiteral("which"),
                                   QStringLiteral("none"));
-    parser.addOptions(
-        {serveOption, decodeFloorOption, seconds, warmup, burstEvery, burstCount, simd, aids});
+    const QCommandLineOption paired(QStringLiteral("paired-aids"));
+    const QCommandLineOption windowSeconds(QStringLiteral("window-seconds"), QString(),
+                                           QStringLiteral("s"), QStringLiteral("2"));
+    // Windows with aids on; as many and one more with them off, between.
+    const QCommandLineOption windows(QStringLiteral("windows"), QString(), QStringLiteral("n"),
+                                     QStringLiteral("16"));
+    parser.addOptions({serveOption, decodeFloorOption, seconds, warmup, burstEvery, burstCount,
+                       simd, aids, paired, windowSeconds, windows});
     parser.process(app);
     LiveViewJpeg::limitSimd(parser.value(simd).toInt());
     if (parser.isSet(decodeFloorOption))
@@ -209,13 +260,16 @@ int main(int argc, char *argv[])
     window.show();
     // The histogram drawn as the application draws it, on the event thread.
     LiveViewHistogram histogram;
-    if (parser.value(aids) != QLatin1String("none")) {
+    const bool pairedRun = parser.isSet(paired);
+    if (pairedRun || parser.value(aids) != QLatin1String("none")) {
         panel.showOrHideHistogram();
         histogram.setParentItem(window.contentItem());
         histogram.setSize(QSizeF(120, 64));
         histogram.setPosition(QPointF(8, 400));
         histogram.setLiveView(&panel);
     }
+    if (pairedRun)
+        panel.showOrHideHistogram(); // off until the first window with aids
     if (parser.value(aids) == QLatin1String("all")) {
         panel.showOrHideClipping();
         panel.showOrHidePeaking();
@@ -225,24 +279,154 @@ int main(int argc, char *argv[])
     bool measuring = false;
     quint32 lastShown = 0;
     QList<qint64> ages;
+    QList<qint64> *ageSink = &ages;
     int oks = 0;
     QObject::connect(&panel, &LiveView::liveViewResponseStatusUpdate, &app,
                      [&](const QString &status) { oks += status == QLatin1String("OK"); });
     int frames = 0;
+    std::function<void()> afterSwap;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
         ++frames;
         LiveViewDisplay *display = panel.liveViewDisplay();
-        if (!measuring || display->visibleLayer() < 0)
-            return;
-        const auto stamp = camsim::CameraSimulator::readFrameStamp(
-            display->layer(display->visibleLayer()).source);
-        if (!stamp || stamp->frameNumber == lastShown)
-            return;
-        lastShown = stamp->frameNumber;
-        ages.append(QDateTime::currentMSecsSinceEpoch() - stamp->sendTimeMs);
+        const auto stamp = measuring && display->visibleLayer() >= 0
+            ? camsim::CameraSimulator::readFrameStamp(
+                display->layer(display->visibleLayer()).source)
+            : std::nullopt;
+        if (stamp && stamp->frameNumber != lastShown) {
+            lastShown = stamp->frameNumber;
+            ageSink->append(QDateTime::currentMSecsSinceEpoch() - stamp->sendTimeMs);
+        }
+        if (afterSwap)
+            afterSwap();
     });
 
     QTextStream out(stdout);
+    if (pairedRun) {
+        enum State { OFF, HISTOGRAM, ALL, STATES };
+        const char *names[STATES] = {"off", "histogram", "all"};
+        const auto setAids = [&](int state) {
+            const bool h = state != OFF;
+            const bool marks = state == ALL;
+            if (panel.histogramOn() != h)
+                panel.showOrHideHistogram();
+            if (panel.clippingOn() != marks)
+                panel.showOrHideClipping();
+            if (panel.peakingOn() != marks)
+                panel.showOrHidePeaking();
+        };
+        struct Window
+        {
+            int state;
+            double seconds;
+            double cpu;
+            QMap<QString, double> threads;
+        };
+        const int onWindows = std::max(2, parser.value(windows).toInt());
+        // A window runs from one frame swap to another, a whole number of refresh ticks
+        // apart: cut anywhere else, a window would hold one frame more or less (10 % at
+        // a second).
+        const int windowFrames
+            = std::max(5, int(std::lround(parser.value(windowSeconds).toDouble() * 10)));
+        // The aids apply to pictures decoded from the next tick on, which show two ticks
+        // later: the first ticks after a switch belong to neither window.
+        const int settleFrames = 3;
+        const auto stateOf = [](int window) {
+            return window % 2 == 0 ? OFF : ((window / 2) % 2 == 0 ? HISTOGRAM : ALL);
+        };
+        QList<Window> results;
+        std::array<QList<qint64>, STATES> agesOf;
+        Window begin {};
+        QElapsedTimer windowClock;
+        int windowIndex = 0;
+        int windowSwaps = -1;
+        bool armed = false;
+        std::function<void(int)> next;
+        next = [&](int window) {
+            if (window > 2 * onWindows) {
+                out << "paired_window_frames " << windowFrames << "\n"
+                    << "paired_windows_on " << onWindows << "\n";
+                std::array<QList<double>, STATES> cpu;
+                std::array<double, STATES> seconds {};
+                std::array<QMap<QString, QList<double>>, STATES> added;
+                for (qsizetype i = 0; i < results.size(); ++i) {
+                    const Window &w = results.at(i);
+                    cpu[size_t(w.state)] << w.cpu / w.seconds;
+                    out << "paired_window " << names[w.state] << " " << w.cpu / w.seconds * 1000;
+                    for (auto it = w.threads.begin(); it != w.threads.end(); ++it)
+                        out << " " << it.key() << "=" << it.value() / w.seconds * 1000;
+                    out << "\n";
+                    seconds[size_t(w.state)] += w.seconds;
+                    if (w.state == OFF)
+                        continue;
+                    const Window &before = results.at(i - 1);
+                    const Window &after = results.at(i + 1);
+                    const double off = (before.cpu / before.seconds + after.cpu / after.seconds) / 2;
+                    out << "paired_ratio " << names[w.state] << " " << w.cpu / w.seconds / off
+                        << "\n";
+                    for (auto it = w.threads.begin(); it != w.threads.end(); ++it) {
+                        added[size_t(w.state)][it.key()]
+                            << (it.value() / w.seconds
+                                - (before.threads.value(it.key()) / before.seconds
+                                   + after.threads.value(it.key()) / after.seconds)
+                                    / 2)
+                                * 1000;
+                    }
+                }
+                for (int st = 0; st < STATES; ++st) {
+                    const QList<qint64> &a = agesOf[size_t(st)];
+                    out << "cpu_ms_per_s_" << names[st] << " " << median(cpu[size_t(st)]) * 1000
+                        << "\n"
+                        << "age_ms_median_" << names[st] << " " << percentile(a, 0.5) << "\n"
+                        << "age_ms_p99_" << names[st] << " " << percentile(a, 0.99) << "\n"
+                        << "pictures_shown_per_s_" << names[st] << " "
+                        << a.size() / seconds[size_t(st)] << "\n";
+                    for (auto it = added[size_t(st)].begin(); it != added[size_t(st)].end(); ++it)
+                        out << "added_ms_per_s_" << names[st] << "[" << it.key() << "] "
+                            << median(it.value()) << "\n";
+                }
+                out.flush();
+                camera.kill();
+                camera.waitForFinished();
+                app.quit();
+                return;
+            }
+            windowIndex = window;
+            windowSwaps = -settleFrames;
+            armed = true;
+            setAids(stateOf(window));
+        };
+        afterSwap = [&] {
+            if (!armed)
+                return;
+            if (++windowSwaps == 0) {
+                const int state = stateOf(windowIndex);
+                ageSink = &agesOf[size_t(state)];
+                measuring = true;
+                begin = Window {state, 0, preciseCpuSeconds(), preciseCpuByThread()};
+                windowClock.start();
+                return;
+            }
+            if (windowSwaps < windowFrames)
+                return;
+            measuring = false;
+            armed = false;
+            Window w = begin;
+            w.seconds = windowClock.nsecsElapsed() / 1e9;
+            w.cpu = preciseCpuSeconds() - begin.cpu;
+            const QMap<QString, double> threads = preciseCpuByThread();
+            for (auto it = threads.begin(); it != threads.end(); ++it)
+                w.threads[it.key()] = it.value() - begin.threads.value(it.key());
+            results.append(w);
+            next(windowIndex + 1);
+        };
+        // A run whose frames stop ends instead of waiting for ever.
+        QTimer::singleShot((parser.value(warmup).toInt() + (2 * onWindows + 1) * (windowFrames + settleFrames) / 3) * 1000, &app, [&] {
+            out << "paired run: the frames stopped" << Qt::endl;
+            app.exit(1);
+        });
+        QTimer::singleShot(parser.value(warmup).toInt() * 1000, &app, [&] { next(0); });
+        return app.exec();
+    }
     double cpuAtStart = 0;
     double mainCpuAtStart = 0;
     QMap<QString, double> threadsAtStart;

@@ -95,71 +95,123 @@ void BM_LiveViewDecodePortraitAids(benchmark::State &state)
 }
 BENCHMARK(BM_LiveViewDecodePortraitAids);
 
+std::vector<uchar> lumaOf(const QByteArray &jpeg)
+{
+    const std::atomic<bool> cancelled {false};
+    const QImage picture
+        = LiveViewDisplay::decodeJpeg(jpeg, QSizeF(360, 640), false, QImage(), cancelled);
+    std::vector<uchar> out(size_t(picture.width()) * size_t(picture.height()) + 32);
+    for (int y = 0; y < picture.height(); ++y) {
+        LiveViewAids::lumaOfRgb(reinterpret_cast<const uint *>(picture.constScanLine(y)),
+                                picture.width(), out.data() + size_t(y) * size_t(picture.width()));
+    }
+    return out;
+}
+
 // The luminance of the portrait picture (360 x 270), as the aids read it.
 const std::vector<uchar> &portraitLuma()
 {
-    static const std::vector<uchar> luma = [] {
-        const std::atomic<bool> cancelled {false};
-        const QImage picture
-            = LiveViewDisplay::decodeJpeg(frameJpeg(), QSizeF(360, 640), false, QImage(), cancelled);
-        std::vector<uchar> out(size_t(picture.width()) * size_t(picture.height()) + 32);
-        for (int y = 0; y < picture.height(); ++y) {
-            LiveViewAids::lumaOfRgb(reinterpret_cast<const uint *>(picture.constScanLine(y)),
-                                    picture.width(), out.data() + size_t(y) * size_t(picture.width()));
-        }
-        return out;
-    }();
+    static const std::vector<uchar> luma = lumaOf(frameJpeg());
+    return luma;
+}
+
+// The same of the simulator's bright scene: clipped highlights over a good part of it.
+const std::vector<uchar> &brightLuma()
+{
+    static const std::vector<uchar> luma = lumaOf(camsim::CameraSimulator::makeSceneJpeg(
+        camsim::SimulatorConfig::Scene::Bright, 7, 0, QSize(640, 480), 70));
     return luma;
 }
 constexpr int AID_W = 360;
 constexpr int AID_H = 270;
 
-// The floor of each aid: one pass that reads every luminance byte and writes one byte
-// per pixel, as the mask does.
+// The floors of the aids: a memory pass over the luminance as fast as this processor
+// runs one (the widest instructions the aids use), reading every byte and writing one per
+// pixel (what marking does), or reading the rows the histogram counts.
+#ifdef __SSE2__
+__attribute__((target("avx2"))) void copyPass(const uchar *__restrict in, uchar *__restrict out,
+                                              size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        out[i] = uchar(in[i] ^ 1);
+}
+__attribute__((target("avx2"))) quint64 readPass(const uchar *__restrict in, size_t stride,
+                                                 int width, int height)
+{
+    quint64 sum = 0;
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = in + size_t(y) * stride;
+        quint32 rowSum = 0;
+        for (int x = 0; x < width; ++x)
+            rowSum += row[x];
+        sum += rowSum;
+    }
+    return sum;
+}
+#else
+void copyPass(const uchar *__restrict in, uchar *__restrict out, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        out[i] = uchar(in[i] ^ 1);
+}
+quint64 readPass(const uchar *__restrict in, size_t stride, int width, int height)
+{
+    quint64 sum = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            sum += in[size_t(y) * stride + size_t(x)];
+    return sum;
+}
+#endif
+
+// range 1: every row read and a byte written per pixel; 2: every other row read.
 void BM_AidMemoryPass(benchmark::State &state)
 {
     const std::vector<uchar> &luma = portraitLuma();
     std::vector<uchar> out(luma.size());
+    const int step = int(state.range(0));
     for (auto _ : state) {
-        for (size_t i = 0; i < size_t(AID_W * AID_H); ++i)
-            out[i] = uchar(luma[i] ^ 1);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
+        if (step == 1) {
+            copyPass(luma.data(), out.data(), size_t(AID_W) * AID_H);
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        } else {
+            benchmark::DoNotOptimize(readPass(luma.data(), size_t(AID_W) * size_t(step), AID_W,
+                                              AID_H / step));
+        }
     }
 }
-BENCHMARK(BM_AidMemoryPass);
+BENCHMARK(BM_AidMemoryPass)->ArgName("rows")->Arg(1)->Arg(LiveViewAids::HISTOGRAM_ROW_STEP);
 
-void BM_AidHistogram(benchmark::State &state)
+// Each aid alone and all three, as the decoder runs them (aid: 0 histogram, 1 clipping,
+// 2 peaking, 3 clipping and peaking, 4 all three), drawn into the picture; scene 0 the
+// live view's picture, 1 the bright scene.
+void BM_Aid(benchmark::State &state)
 {
-    const std::vector<uchar> &luma = portraitLuma();
+    const std::vector<uchar> &luma = state.range(1) ? brightLuma() : portraitLuma();
+    LiveViewAids::Request request;
+    const int which = int(state.range(0));
+    request.histogram = which == 0 || which == 4;
+    request.clipping = which == 1 || which >= 3;
+    request.peaking = which >= 2;
+    std::vector<uchar> rowMask(AID_W + 32);
     std::array<quint32, 256> bins {};
-    for (auto _ : state) {
-        // Every other row, as the decoder counts it.
-        LiveViewAids::histogram(luma.data(), AID_W * LiveViewAids::HISTOGRAM_ROW_STEP, AID_W,
-                                AID_H / LiveViewAids::HISTOGRAM_ROW_STEP, bins.data());
-        benchmark::DoNotOptimize(bins.data());
-    }
-}
-BENCHMARK(BM_AidHistogram);
-
-// Marking (range 0: clipping, 1: peaking, 2: both) and drawing the marks into the picture.
-void BM_AidMarks(benchmark::State &state)
-{
-    const std::vector<uchar> &luma = portraitLuma();
-    std::vector<uchar> mask(luma.size());
-    const bool clipping = state.range(0) != 1;
-    const bool peaking = state.range(0) != 0;
     QImage picture(AID_W, AID_H, QImage::Format_RGB32);
     picture.fill(Qt::gray);
+    LiveViewAids::Counts counts;
     for (auto _ : state) {
-        const LiveViewAids::Counts counts = LiveViewAids::marks(
-            luma.data(), AID_W, AID_W, AID_H, clipping, peaking, mask.data(), AID_W, 3);
-        LiveViewAids::paint(picture, mask.data(), AID_W, 4, false);
+        counts = LiveViewAids::run(luma.data(), AID_W, request, 4, 3, picture, rowMask.data(),
+                                   bins.data());
         benchmark::DoNotOptimize(counts);
+        benchmark::DoNotOptimize(bins.data());
         benchmark::DoNotOptimize(picture.constBits());
     }
+    // How much of the picture is marked: drawing a mark costs more than finding one.
+    state.counters["highlights"] = counts.highlights;
+    state.counters["shadows"] = counts.shadows;
+    state.counters["edges"] = counts.edges;
 }
-BENCHMARK(BM_AidMarks)->ArgName("aid")->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_Aid)->ArgNames({"aid", "scene"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
 
 } // namespace
 

@@ -2,7 +2,7 @@
 # Builds the benchmarks and measuring tools (Release) and runs every one of them, each
 # beside its floor in the same run, then prints one table: figure, floor, ratio,
 # target, met. Networked tools run inside scripts/netns.sh.
-#   BUILD_DIR=build-bench BENCH_RUNS=5 LIVEVIEW_SECONDS=20 scripts/bench.sh [--quick]
+#   BUILD_DIR=build-bench BENCH_RUNS=5 LIVEVIEW_SECONDS=20 AID_WINDOWS=20 scripts/bench.sh [--quick]
 # --quick: one run of each, short live view runs (a smoke check, not a measurement).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,8 +12,9 @@ LV_SECONDS=${LIVEVIEW_SECONDS:-20}
 INTERVAL_SHOTS=${INTERVAL_SHOTS:-8}
 HOSTILE_SECONDS=${HOSTILE_SECONDS:-5}
 MODE_SECONDS=${MODE_SECONDS:-5}
+AID_WINDOWS=${AID_WINDOWS:-20} # windows with aids on per run, half of them each set
 if [ "${1:-}" = "--quick" ]; then
-  RUNS=1 LV_SECONDS=5 INTERVAL_SHOTS=3 HOSTILE_SECONDS=2 MODE_SECONDS=2
+  RUNS=1 LV_SECONDS=5 INTERVAL_SHOTS=3 HOSTILE_SECONDS=2 MODE_SECONDS=2 AID_WINDOWS=4
 fi
 bash scripts/deps.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release ${CMAKE_ARGS:-} >/dev/null
@@ -38,12 +39,11 @@ gbench bench_smartwatch_picture
 for i in $(seq 1 "$RUNS"); do
   echo "bench.sh: liveview-measure run $i" >&2
   scripts/netns.sh -- "$B/liveview-measure" --seconds "$LV_SECONDS" >"$OUT/liveview.$i.txt"
-  # The same with the exposure aids on: the histogram alone, then all three.
-  for aids in histogram all; do
-    echo "bench.sh: liveview-measure run $i, aids $aids" >&2
-    scripts/netns.sh -- "$B/liveview-measure" --seconds "$LV_SECONDS" --aids "$aids" \
-      >"$OUT/liveview-aids-$aids.$i.txt"
-  done
+  # The exposure aids' cost: switched off and on in turns within one process (see
+  # liveview-measure --paired-aids), the histogram alone and all three, two-second windows.
+  echo "bench.sh: liveview-measure run $i, aids paired" >&2
+  scripts/netns.sh -- "$B/liveview-measure" --paired-aids --window-seconds 2 \
+    --windows "$AID_WINDOWS" >"$OUT/liveview-aids.$i.txt"
   # Its floor right after, in the same conditions: ten decodes a second and nothing else.
   "$B/liveview-measure" --decode-floor --seconds "$(( LV_SECONDS < 10 ? LV_SECONDS : 10 ))" \
     >"$OUT/decode-floor.$i.txt"
@@ -117,6 +117,21 @@ if portrait is not None:
     row("live view decode + scale to 360x270", portrait / 1e3, floor_full / 1e3, None, "us",
         "(information)", "-")
 
+def measured_keys(pattern):
+    """Every "key value" line of each file, as numbers."""
+    runs = []
+    for path in sorted(glob.glob(os.path.join(out, pattern))):
+        values = {}
+        for line in open(path):
+            parts = line.split()
+            if len(parts) == 2:
+                try:
+                    values[parts[0]] = float(parts[1])
+                except ValueError:
+                    pass
+        runs.append(values)
+    return runs
+
 def measured(pattern):
     runs = []
     for path in sorted(glob.glob(os.path.join(out, pattern))):
@@ -133,8 +148,14 @@ def measured(pattern):
     return runs
 
 lv = measured("liveview.*.txt")
-lv_histogram = measured("liveview-aids-histogram.*.txt")
-lv_all = measured("liveview-aids-all.*.txt")
+lv_aids = [v for v in measured_keys("liveview-aids.*.txt") if "cpu_ms_per_s_all" in v]
+# Every window with aids on against the two without beside it, of every run.
+pair_ratios = {"histogram": [], "all": []}
+for path in sorted(glob.glob(os.path.join(out, "liveview-aids.*.txt"))):
+    for line in open(path):
+        parts = line.split()
+        if len(parts) == 3 and parts[0] == "paired_ratio" and parts[1] in pair_ratios:
+            pair_ratios[parts[1]].append(float(parts[2]))
 if lv:
     med = lambda key: statistics.median(v[key] for v in lv)
     # The floor: libjpeg-turbo decoding the ten pictures a second the display shows, each
@@ -153,24 +174,35 @@ if lv:
     if paced:
         row("live view CPU against 10 paced decodes", cpu, statistics.median(paced), 1.3,
             "ms/s")
-    # The exposure aids, each run against the live view without them in the same run.
+    # The exposure aids: what they add (a few tenths of a ms a second) is less than separate
+    # runs of the live view differ on a shared machine, so it is measured within one run
+    # (liveview-measure --paired-aids): each window with aids on against the mean of the
+    # windows without them on either side; the median of those ratios over every run.
+    # Figure: the median CPU of the windows with aids on; floor: of those without.
     designed_age = 300.0
-    for runs, name, target, against in ((lv_histogram, "histogram on", 1.05, 3.5),
-                                        (lv_all, "all three aids on", 1.15, 3.5)):
-        if not runs:
+    for key, name, target, against in (("histogram", "histogram on", 1.05, 3.5),
+                                       ("all", "all three aids on", 1.15, 3.5)):
+        ratios = pair_ratios[key]
+        if not lv_aids or not ratios:
             rows.append((f"live view CPU, {name}", None, None, None, "", False, "failed"))
             continue
-        aided = statistics.median(v["cpu_ms_per_s"] for v in runs)
-        row(f"live view CPU, {name}, against aids off", aided, cpu, target, "ms/s")
+        aided = statistics.median(v[f"cpu_ms_per_s_{key}"] for v in lv_aids)
+        off = statistics.median(v["cpu_ms_per_s_off"] for v in lv_aids)
+        ratio = statistics.median(ratios)
+        quartiles = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else [ratio] * 3
+        rows.append((f"live view CPU, {name}, against aids off ({len(ratios)} window pairs)",
+                     aided, off, ratio, f"<= {target}x", ratio <= target, "ms/s"))
+        row(f"  ratio quartiles of those pairs: {quartiles[0]:.3f} .. {quartiles[2]:.3f}",
+            None, None, None, "", "(information)", "-")
         row(f"live view CPU, {name}, against 10 decodes", aided, 10 * floor_full / 1e6, against,
             "ms/s")
         if paced:
             row(f"live view CPU, {name}, against 10 paced decodes", aided,
                 statistics.median(paced), 1.5, "ms/s")
-        p99_aided = statistics.median(v["age_ms_p99"] for v in runs)
+        p99_aided = statistics.median(v[f"age_ms_p99_{key}"] for v in lv_aids)
         row(f"live view picture age p99, {name}", p99_aided, designed_age, unit="ms",
             target_text="<= floor + 10 ms", met=p99_aided <= designed_age + 10)
-        shown_aided = statistics.median(v["pictures_shown_per_s"] for v in runs)
+        shown_aided = statistics.median(v[f"pictures_shown_per_s_{key}"] for v in lv_aids)
         row(f"live view pictures shown per s, {name}", shown_aided, 10.0, unit="/s",
             target_text="= 10 (one per tick)", met=abs(shown_aided - 10) <= 0.5)
     # Designed age: two refresh ticks plus at most one tick waiting for the next tick.
@@ -189,16 +221,19 @@ if lv:
 else:
     rows.append(("live view measure", None, None, None, "", False, "failed"))
 
-# Each aid per picture (360 x 270) against one pass that reads the luminance and writes a
-# byte per pixel.
-memory_pass = find(decode, "BM_AidMemoryPass")
-for name, key in (("histogram", "BM_AidHistogram"), ("clipping marks + zebra", "BM_AidMarks/aid:0"),
-                  ("peaking marks + tint", "BM_AidMarks/aid:1"),
-                  ("clipping + peaking", "BM_AidMarks/aid:2")):
-    fig = find(decode, key)
-    if fig is not None and memory_pass:
-        row(f"aid per picture 360x270: {name}", fig / 1e3, memory_pass / 1e3, None, "us",
-            "(information)", "-")
+# Each aid per picture (360 x 270), as the decoder runs it (one pass over the luminance),
+# against a memory pass over the same luminance at the same instruction width: reading every
+# row and writing a byte per pixel (the marks), or reading the rows the histogram counts.
+# On the live view's picture and on the simulator's bright scene (a third of it clipped).
+full_pass = find(decode, "BM_AidMemoryPass/rows:1")
+half_pass = find(decode, "BM_AidMemoryPass/rows:2")
+for scene, scene_name in ((0, "picture"), (1, "bright scene")):
+    for aid, name, floor in ((0, "histogram", half_pass), (1, "clipping", full_pass),
+                             (2, "peaking", full_pass), (4, "all three", full_pass)):
+        fig = find(decode, f"BM_Aid/aid:{aid}/scene:{scene}")
+        if fig is not None and floor:
+            row(f"aid per {scene_name} 360x270: {name}", fig / 1e3, floor / 1e3, None, "us",
+                "(information)", "-")
 aided_decode = find(decode, "BM_LiveViewDecodePortraitAids")
 if aided_decode is not None and portrait is not None:
     row("live view decode + scale + all aids, 360x270", aided_decode / 1e3, portrait / 1e3, None,

@@ -100,6 +100,44 @@ std::vector<uchar> referenceMask(const Luma &l, bool clipping, bool peaking,
     return mask;
 }
 
+// The plain reference of the drawing: edges in the peaking colour, over clipped pixels
+// stripes (k / stripe) & 1 white, k = x + y rising or x - y falling on the screen, at 141/256.
+QImage referencePaint(QImage picture, const std::vector<uchar> &mask, size_t maskStride,
+                      int stripe, bool quarterTurn)
+{
+    const int h = picture.height();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const uchar m = mask[size_t(y) * maskStride + size_t(x)];
+            const QRgb p = picture.pixel(x, y);
+            if (m & LiveViewAids::EDGE) {
+                picture.setPixel(x, y, LiveViewAids::PEAKING_COLOR);
+            } else if (m & (LiveViewAids::HIGHLIGHT | LiveViewAids::SHADOW)) {
+                const bool rising = (m & LiveViewAids::HIGHLIGHT) != quarterTurn;
+                const int k = x + (rising ? y : h - 1 - y);
+                const uint c = (k / stripe) % 2 ? 255 : 0;
+                const auto mix = [c](int v) {
+                    return int((uint(v) * (256 - LiveViewAids::STRIPE_ALPHA)
+                                + c * LiveViewAids::STRIPE_ALPHA)
+                               >> 8);
+                };
+                picture.setPixel(x, y, qRgb(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p))));
+            }
+        }
+    }
+    return picture;
+}
+
+QImage noisePicture(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, 0xff000000u | random.bounded(0x1000000u));
+    return picture;
+}
+
 // The instruction levels this processor runs: plain, SSE2, AVX2.
 QList<int> levels()
 {
@@ -132,6 +170,7 @@ private Q_SLOTS:
     void cleanup() { LiveViewJpeg::limitSimd(3); }
     void findsWhatThePlainLoopFinds_data();
     void findsWhatThePlainLoopFinds();
+    void paintsWhatThePlainLoopPaints();
     void stripesKeepTheirSlantOnTheScreen();
     void decodedPictureCarriesTheAids_data();
     void decodedPictureCarriesTheAids();
@@ -200,6 +239,73 @@ void TestLiveViewAids::findsWhatThePlainLoopFinds()
         LiveViewAids::Counts counts;
         referenceMask(l, true, true, &counts);
         QVERIFY(counts.highlights > 0 && counts.shadows > 0 && counts.edges > 0);
+    }
+
+    // The one pass the decoder runs finds and draws the same, whichever aids are asked for.
+    const QImage picture = noisePicture(width, height);
+    for (int aids = 1; aids < 8; ++aids) {
+        LiveViewAids::Request request;
+        request.histogram = aids & 1;
+        request.clipping = aids & 2;
+        request.peaking = aids & 4;
+        request.quarterTurn = aids == 3;
+        LiveViewAids::Counts want;
+        const std::vector<uchar> expected
+            = referenceMask(l, request.clipping, request.peaking, &want);
+        Luma rows = l;
+        rows.stride = l.stride * LiveViewAids::HISTOGRAM_ROW_STEP;
+        rows.height = (height + LiveViewAids::HISTOGRAM_ROW_STEP - 1)
+            / LiveViewAids::HISTOGRAM_ROW_STEP;
+        const QImage drawn = referencePaint(picture, expected, size_t(width), 3,
+                                            request.quarterTurn);
+        for (int level : levels()) {
+            QImage got = picture.copy();
+            std::vector<uchar> rowMask(size_t(width) + 32);
+            std::array<quint32, 256> found {};
+            const LiveViewAids::Counts counts = LiveViewAids::run(
+                l.bytes.data(), l.stride, request, 3, level, got, rowMask.data(), found.data());
+            const QString where = QStringLiteral("aids %1, level %2").arg(aids).arg(level);
+            QVERIFY2(counts.highlights == want.highlights && counts.shadows == want.shadows
+                         && counts.edges == want.edges,
+                     qPrintable(where));
+            QVERIFY2(found == (request.histogram ? referenceBins(rows) : std::array<quint32, 256> {}),
+                     qPrintable(where));
+            QVERIFY2(got == drawn, qPrintable(where));
+        }
+    }
+}
+
+// Every mark, alone and together, on rows that are partly and wholly marked, drawn as the
+// plain loop draws them: the four-at-a-time blend and the one-by-one path alike.
+void TestLiveViewAids::paintsWhatThePlainLoopPaints()
+{
+    const int width = 61;
+    const int height = 9;
+    const QImage picture = noisePicture(width, height);
+    const uchar kinds[] = {0, LiveViewAids::HIGHLIGHT, LiveViewAids::SHADOW, LiveViewAids::EDGE,
+                           LiveViewAids::HIGHLIGHT | LiveViewAids::EDGE,
+                           LiveViewAids::SHADOW | LiveViewAids::EDGE};
+    QRandomGenerator random(5);
+    std::vector<uchar> mask(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uchar &m = mask[size_t(y) * size_t(width) + size_t(x)];
+            if (y == 0)
+                m = LiveViewAids::HIGHLIGHT; // a wholly clipped row
+            else if (y == 1)
+                m = x % 7 == 0 ? LiveViewAids::EDGE : 0; // sparse edges
+            else if (y == 2)
+                m = 0;
+            else
+                m = kinds[random.bounded(int(std::size(kinds)))];
+        }
+    }
+    for (int stripe : {1, 2, 5}) {
+        for (bool quarterTurn : {false, true}) {
+            QImage got = picture.copy();
+            LiveViewAids::paint(got, mask.data(), size_t(width), stripe, quarterTurn);
+            QCOMPARE(got, referencePaint(picture, mask, size_t(width), stripe, quarterTurn));
+        }
     }
 }
 

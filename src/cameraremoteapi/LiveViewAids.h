@@ -22,7 +22,8 @@ constexpr QRgb PEAKING_COLOR = 0xFFFF40C0;
 constexpr qreal STRIPE_WIDTH = 4;
 constexpr uint STRIPE_ALPHA = 141; // of 256
 
-// The histogram counts the drawn picture's rows 0, 2, 4, ...
+// The histogram counts the drawn picture's rows 0, 2, 4, ...: the plate draws 72 px of 128
+// columns, and half the samples show the same, for half the cost.
 constexpr int HISTOGRAM_ROW_STEP = 2;
 
 // Per pixel of the mark mask.
@@ -78,6 +79,12 @@ Counts marks(const uchar *luma, size_t stride, int width, int height, bool clipp
 // over clipped pixels stripes `stripe` pixels wide, rising to the right for highlights
 // and falling for shadows (the other way round with `quarterTurn`).
 void paint(QImage &picture, const uchar *mask, size_t maskStride, int stripe, bool quarterTurn);
+// Every aid `request` asks for on `picture` (32-bit RGB) and its luminance, in one pass
+// over the rows: the histogram added to `bins` (of the rows HISTOGRAM_ROW_STEP apart), the
+// marks drawn into the picture; the same as histogram(), marks() and paint() one after the
+// other. `rowMask`: room for one row of marks and 32 bytes more.
+Counts run(const uchar *luma, size_t stride, const Request &request, int stripe, int level,
+           QImage &picture, uchar *rowMask, quint32 *bins);
 // Rec. 601 luminance of 32-bit RGB pixels, as the aids read a converted picture.
 void lumaOfRgb(const uint *rgb, int width, uchar *luma);
 

@@ -220,7 +220,7 @@ std::optional<PlanarScaler> &planarScaler()
     return scaler;
 }
 
-// The drawn picture's luminance (0) and marks (1) for the aids, kept per worker.
+// The drawn picture's luminance (0) and a row of marks (1) for the aids, kept per worker.
 std::vector<uchar> &aidBuffer(int which)
 {
     thread_local std::array<std::vector<uchar>, 2> buffers;
@@ -256,25 +256,13 @@ void runAids(QImage &picture, const uchar *luma, const LiveViewAids::Request &re
              int level, LiveViewAids::Result &found)
 {
     const int w = picture.width();
-    const int h = picture.height();
     found = LiveViewAids::Result();
-    found.pixels = quint32(w) * quint32(h);
-    if (request.histogram) {
-        // Every other row: the plate draws 72 px of 128 columns, and half the samples
-        // show the same, for half the cost.
-        LiveViewAids::histogram(luma, size_t(w) * LiveViewAids::HISTOGRAM_ROW_STEP, w,
-                                (h + LiveViewAids::HISTOGRAM_ROW_STEP - 1)
-                                    / LiveViewAids::HISTOGRAM_ROW_STEP,
-                                found.bins.data());
-        found.histogram = true;
-    }
-    if (request.marks()) {
-        std::vector<uchar> &mask = aidBuffer(1);
-        keepBounded(mask, size_t(w) * size_t(h));
-        found.counts = LiveViewAids::marks(luma, size_t(w), w, h, request.clipping,
-                                           request.peaking, mask.data(), size_t(w), level);
-        LiveViewAids::paint(picture, mask.data(), size_t(w), stripe, request.quarterTurn);
-    }
+    found.pixels = quint32(w) * quint32(picture.height());
+    std::vector<uchar> &rowMask = aidBuffer(1);
+    keepBounded(rowMask, size_t(w));
+    found.counts = LiveViewAids::run(luma, size_t(w), request, stripe, level, picture,
+                                     rowMask.data(), found.bins.data());
+    found.histogram = request.histogram;
     found.valid = true;
 }
 
