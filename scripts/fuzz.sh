@@ -47,7 +47,7 @@ schedule() {
     # that each execution searches once per feature it touches; every -fork=1 job starts
     # its counts afresh, so at the default (255) that search took a third to a half of
     # each execution. At 32 the 100 rarest features still lead the schedule; side by side
-    # with the same seed it reached the same coverage with 1.5 times the executions.
+    # with the same seed it reached the same coverage with a third more executions.
     fuzz_remoteapi) echo -entropic_feature_frequency_threshold=32 ;;
   esac
 }
