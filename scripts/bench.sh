@@ -133,19 +133,7 @@ def measured_keys(pattern):
     return runs
 
 def measured(pattern):
-    runs = []
-    for path in sorted(glob.glob(os.path.join(out, pattern))):
-        values = {}
-        for line in open(path):
-            parts = line.split()
-            if len(parts) == 2:
-                try:
-                    values[parts[0]] = float(parts[1])
-                except ValueError:
-                    pass
-        if "cpu_ms_per_s" in values:
-            runs.append(values)
-    return runs
+    return [values for values in measured_keys(pattern) if "cpu_ms_per_s" in values]
 
 lv = measured("liveview.*.txt")
 lv_aids = [v for v in measured_keys("liveview-aids.*.txt") if "cpu_ms_per_s_all" in v]

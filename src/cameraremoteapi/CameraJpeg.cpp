@@ -1,4 +1,5 @@
 #include "CameraJpeg.h"
+#include "JpegErrorJump.h"
 #include "LiveViewDisplay.h"
 #include "LiveViewJpeg.h"
 
@@ -13,12 +14,6 @@ static_assert(CameraJpeg::LIVE_VIEW.maxPixels == LiveViewDisplay::MAX_PICTURE_PI
 
 namespace {
 
-struct ErrorManager
-{
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
 qint64 roundedUp(qint64 value, qint64 step)
 {
     return step > 0 ? (value + step - 1) / step * step : value;
@@ -28,13 +23,8 @@ qint64 roundedUp(qint64 value, qint64 step)
 bool readHeader(const QByteArray &jpeg, const CameraJpeg::Limits &limits, QSize *size)
 {
     jpeg_decompress_struct info {};
-    ErrorManager error {};
-    info.err = jpeg_std_error(&error.pub);
-    error.pub.error_exit = [](j_common_ptr common) {
-        std::longjmp(reinterpret_cast<ErrorManager *>(common->err)->jump, 1);
-    };
-    error.pub.output_message = [](j_common_ptr) {
-    };
+    JpegErrorJump error {};
+    info.err = error.install();
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return false;

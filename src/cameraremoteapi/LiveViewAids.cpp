@@ -158,17 +158,10 @@ __attribute__((target("avx2,popcnt"))) void markRowAvx2(const uchar *row, const 
         shadows += uint(_mm_popcnt_u32(uint(_mm256_movemask_epi8(_mm256_slli_epi16(m, 6)))));
         edges += uint(_mm_popcnt_u32(uint(_mm256_movemask_epi8(_mm256_slli_epi16(m, 5)))));
     }
-    for (; x < width; ++x) {
-        const int right = x + 1 < width ? row[x + 1] : row[x];
-        const uchar m = markOf(row[x], right, below[x], clipping, peaking);
-        out[x] = m;
-        highlights += (m & HIGHLIGHT) != 0;
-        shadows += (m & SHADOW) != 0;
-        edges += (m & EDGE) != 0;
-    }
     counts.highlights += highlights;
     counts.shadows += shadows;
     counts.edges += edges;
+    markTail(row, below, x, width, clipping, peaking, out, counts);
 }
 #endif
 

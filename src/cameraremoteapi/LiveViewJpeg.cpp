@@ -1,4 +1,5 @@
 #include "LiveViewJpeg.h"
+#include "JpegErrorJump.h"
 #include "LiveViewAids.h"
 #include "LiveViewSampler.h"
 
@@ -25,12 +26,6 @@
 #endif
 
 namespace {
-
-struct ErrorManager
-{
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
 
 // Where the rows go: asked once the output size is known.
 struct Sink
@@ -330,14 +325,8 @@ bool decodePlanar(jpeg_decompress_struct &info, Sink &sink, QSize drawn, int lev
 bool decodeInto(const uchar *data, unsigned long size, Sink &sink)
 {
     jpeg_decompress_struct info {};
-    ErrorManager error {};
-    info.err = jpeg_std_error(&error.pub);
-    error.pub.error_exit = [](j_common_ptr common) {
-        std::longjmp(reinterpret_cast<ErrorManager *>(common->err)->jump, 1);
-    };
-    // Warnings (a damaged picture that still decodes) are not written anywhere.
-    error.pub.output_message = [](j_common_ptr) {
-    };
+    JpegErrorJump error {};
+    info.err = error.install();
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return false;

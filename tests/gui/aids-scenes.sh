@@ -21,11 +21,7 @@ HERE=$(dirname "$0")
 start_accessibility_bus
 
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
-shoot() {
-  sleep "${2:-1.0}"
-  import -window "$(window_of "$app")" "$1"
-  echo "screenshot $1"
-}
+SHOT_DELAY=1.0
 click_at() { [ -n "${2:-}" ] && xdotool mousemove "$1" "$2" sleep 0.05 click 1; return 0; }
 states() { /usr/bin/python3 "$HERE/aid-states.py" Sorvane >"$1" 2>"$1.err" || true; }
 # The field `n` of the state line of role `role` named `name`.

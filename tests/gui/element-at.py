@@ -4,40 +4,21 @@
 # when there is none.
 import sys
 
-import pyatspi
-
-
-def find(node, name, depth=0):
-    if depth > 64:
-        return None
-    try:
-        if (node.name or "") == name and node.getState().contains(pyatspi.STATE_SHOWING):
-            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            return (node.getRoleName(), node.description or "", box.x, box.y, box.width,
-                    box.height)
-    except Exception:
-        return None
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            found = find(child, name, depth + 1)
-            if found:
-                return found
-    return None
+from atspi_tree import elements, extents, showing
 
 
 def main():
     title, name = sys.argv[1], sys.argv[2]
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is None:
+    for node in elements(title):
+        try:
+            if (node.name or "") == name and showing(node):
+                box = extents(node)
+                found = (node.getRoleName(), node.description or "", box.x, box.y, box.width,
+                         box.height)
+                print("\t".join(str(part) for part in found))
+                return 0
+        except Exception:
             continue
-        for i in range(app.childCount):
-            window = app.getChildAtIndex(i)
-            if window is not None and (window.name or "").startswith(title):
-                found = find(window, name)
-                if found:
-                    print("\t".join(str(part) for part in found))
-                    return 0
     return 1
 
 

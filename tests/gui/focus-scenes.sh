@@ -18,21 +18,6 @@ source "$(dirname "$0")/scene-lib.sh"
 
 start_accessibility_bus
 
-shoot() {
-  sleep "${2:-0}"
-  import -window "$(window_of "$app")" "$1"
-  echo "screenshot $1"
-}
-
-tap() {
-  xdotool mousemove --window "$(window_of "$app")" "$1" "$2" click 1
-}
-
-resize() {
-  xdotool windowsize "$(window_of "$app")" "${1%x*}" "${1#*x}"
-  sleep 0.8
-}
-
 # The focus frame as a screen reader finds it: "role<TAB>state<TAB>x<TAB>y<TAB>w<TAB>h".
 frame() {
   /usr/bin/python3 "$(dirname "$0")/element-at.py" "Sorvane" "$frame_name"

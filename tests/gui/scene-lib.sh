@@ -30,6 +30,16 @@ window_of() {
   xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -n 1
 }
 
+# The window of the application (process $app): a screenshot after `delay` seconds
+# (SHOT_DELAY unless given), a click at a point of it, and a new size ("WxH").
+shoot() {
+  sleep "${2:-${SHOT_DELAY:-0}}"
+  import -window "$(window_of "$app")" "$1"
+  echo "screenshot $1"
+}
+tap() { xdotool mousemove --window "$(window_of "$app")" "$1" "$2" click 1; }
+resize() { xdotool windowsize "$(window_of "$app")" "${1%x*}" "${1#*x}"; sleep 0.8; }
+
 # Waits until `file` has a line matching `pattern`, up to `seconds`.
 wait_for_line() {
   local file=$1 pattern=$2 seconds=$3

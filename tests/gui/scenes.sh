@@ -25,12 +25,8 @@ middle_brightness() {
     -format '%[fx:mean]' info:
 }
 
-shoot() {
-  # Let the frame settle (the splash fades out within a second of start).
-  sleep "${2:-1.2}"
-  import -window "$(window_of "$app")" "$1"
-  echo "screenshot $1"
-}
+# Let the frame settle (the splash fades out within a second of start).
+SHOT_DELAY=1.2
 
 # start_app LANG LOG [ARGUMENTS...]: the application's own arguments follow the log.
 start_app() {
@@ -49,9 +45,6 @@ stop() {
 }
 
 # Clicks at window coordinates.
-tap() {
-  xdotool mousemove --window "$(window_of "$app")" "$1" "$2" click 1
-}
 
 # What a screen reader finds in the window now: every control named, and the names
 # given (one per line in `expected`) among them.

@@ -20,9 +20,6 @@ source "$(dirname "$0")/scene-lib.sh"
 
 start_accessibility_bus
 
-shoot() { sleep "${2:-0}"; import -window "$(window_of "$app")" "$1"; echo "screenshot $1"; }
-tap() { xdotool mousemove --window "$(window_of "$app")" "$1" "$2" click 1; }
-resize() { xdotool windowsize "$(window_of "$app")" "${1%x*}" "${1#*x}"; sleep 0.8; }
 # The first showing element whose name begins with $1: "role<TAB>name<TAB>x<TAB>y".
 named() { /usr/bin/python3 "$(dirname "$0")/named.py" "Sorvane" "$1" ${2:+"$2"} 2>/dev/null | head -n 1; }
 name_of() { named "$1" | cut -f2; }
