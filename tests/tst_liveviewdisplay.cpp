@@ -382,6 +382,8 @@ void TestLiveViewDisplay::heldStreamHandsOverEveryPictureInTime_data()
     QTest::addColumn<StreamFault>("fault");
     QTest::newRow("whole packets") << StreamFault();
     QTest::newRow("split over many arrivals") << streamFault(StreamFault::Kind::Split, 1, 97);
+    // More than the connection holds back: read partly as it comes, partly at the ticks.
+    QTest::newRow("burst beyond the hold") << streamFault(StreamFault::Kind::Burst, 120);
 }
 
 // Once a stream flows its bytes wait for the tick: the tick must still hand over the

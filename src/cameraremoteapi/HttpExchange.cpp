@@ -8,8 +8,8 @@
 #endif
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #ifdef Q_OS_UNIX
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #endif
 
@@ -76,10 +76,17 @@ public:
     }
     qint64 bytesAvailable() const override
     {
-        return m_socket ? m_socket->bytesAvailable() : 0;
+        return m_pulled.size() + (m_socket ? m_socket->bytesAvailable() : 0);
     }
     QByteArray read(qint64 maxBytes) override
     {
+        if (!m_pulled.isEmpty()) { // taken from the kernel by pull(), before all Qt reads next
+            if (maxBytes >= m_pulled.size())
+                return std::exchange(m_pulled, QByteArray());
+            QByteArray part = m_pulled.left(maxBytes);
+            m_pulled.remove(0, maxBytes);
+            return part;
+        }
         return m_socket ? m_socket->read(maxBytes) : QByteArray();
     }
     void abort() override
@@ -88,10 +95,10 @@ public:
             return;
         m_socket->disconnect(this);
         m_socket->abort();
+        m_pulled.clear();
     }
     // The kernel keeps the bytes and wakes no one below its low-water mark (an end or an
-    // error still wakes at once); Qt's socket reads only when woken, so a pull lowers the
-    // mark for a moment and lets the socket read what is there.
+    // error still wakes at once), so Qt's socket, which reads only when woken, stays quiet.
     void setReadHold(bool hold) override
     {
 #if defined(Q_OS_UNIX) && defined(SO_RCVLOWAT)
@@ -107,20 +114,34 @@ public:
         Q_UNUSED(hold);
 #endif
     }
+    // Held, the bytes are read from the kernel here until none are left, without a poll or
+    // a change of the mark: a read that does not wait returns what is there whatever the
+    // mark. An end or a fault is left in the kernel, where it wakes Qt's socket, which
+    // tells of it the usual way.
     void pull() override
     {
 #if defined(Q_OS_UNIX) && defined(SO_RCVLOWAT)
-        if (!m_hold)
+        if (!m_hold || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
             return;
-        QPointer<QTcpSocket> socket = m_socket;
-        setLowWater(1);
-        for (int i = 0; i < MAX_PULL_READS && socket && waiting() > 0; ++i) {
-            // Readable for certain: reads and tells at once, without waiting.
-            if (!socket->waitForReadyRead(0))
-                break;
+        if (m_socket->bytesAvailable() > 0) {
+            Q_EMIT readyRead(); // older bytes Qt's socket holds go first
+            return;
         }
-        if (socket && m_hold)
-            setLowWater(HOLD_BYTES);
+        const QPointer<TcpTransport> self = this;
+        for (int i = 0; i < MAX_PULL_READS; ++i) {
+            const qintptr fd = m_socket->socketDescriptor();
+            if (fd < 0)
+                return;
+            QByteArray piece(READ_CHUNK, Qt::Uninitialized);
+            const ssize_t got = ::recv(int(fd), piece.data(), size_t(READ_CHUNK), MSG_DONTWAIT);
+            if (got <= 0)
+                return;
+            piece.resize(got);
+            m_pulled = std::move(piece);
+            Q_EMIT readyRead(); // the reader takes it all, or aborts, or is done
+            if (!self || !m_hold || !m_socket || !m_pulled.isEmpty())
+                return;
+        }
 #endif
     }
 
@@ -132,19 +153,10 @@ private:
         if (fd >= 0)
             ::setsockopt(int(fd), SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes);
     }
-    // Bytes the kernel holds for the socket; 0 once it is closed.
-    int waiting() const
-    {
-        int bytes = 0;
-        const qintptr fd = m_socket->socketDescriptor();
-        if (fd < 0 || m_socket->state() != QAbstractSocket::ConnectedState
-            || ::ioctl(int(fd), FIONREAD, &bytes) != 0)
-            return 0;
-        return bytes;
-    }
 #endif
 
     QTcpSocket *m_socket = nullptr;
+    QByteArray m_pulled;
     bool m_hold = false;
 };
 
