@@ -319,9 +319,17 @@ for path in sorted(glob.glob(os.path.join(out, "hostile.*.txt"))):
         rows.append((f"hostile peer {mode}", None, None, None, "", False, "failed"))
         continue
     pct = float(match.group(1))
-    # Floor: a link that does nothing for a peer that only tries to keep it busy.
-    row(f"hostile peer {mode}, CPU", pct, 0.0, unit="% core", target_text="<= 5 %",
-        met=pct <= 5)
+    refused = re.search(r"after ([0-9.]+) ms, CPU ([0-9.]+) s", text)
+    if refused:
+        # A peer refused within milliseconds: a share of a core over so short a run says
+        # nothing; what counts is the CPU the refusal took, a few milliseconds at most.
+        cpu_ms = float(refused.group(2)) * 1000
+        row(f"hostile peer {mode}, CPU until refused ({refused.group(1)} ms)", cpu_ms, 0.0,
+            unit="ms", target_text="<= 10 ms", met=cpu_ms <= 10)
+    else:
+        # Floor: a link that does nothing for a peer that only tries to keep it busy.
+        row(f"hostile peer {mode}, CPU", pct, 0.0, unit="% core", target_text="<= 5 %",
+            met=pct <= 5)
     lateness_rows(f"hostile peer {mode}", keyed(path))
 
 modes = []
