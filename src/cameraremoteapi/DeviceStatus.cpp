@@ -235,11 +235,11 @@ std::optional<QString> DeviceStatus::member(int slotIndex, const char *name) con
     const auto value = slot(slotIndex);
     if (!value || !value->isObject())
         return std::nullopt;
-    const QJsonObject object = value->toObject();
-    const QLatin1String key(name);
-    if (!object.contains(key))
+    // One look-up: an object never holds an undefined member.
+    const QJsonValue member = value->toObject().value(QLatin1String(name));
+    if (member.isUndefined())
         return std::nullopt;
-    return toText(object.value(key));
+    return toText(member);
 }
 
 std::optional<QString> DeviceStatus::cameraStatus() const
