@@ -76,29 +76,34 @@ bool holds(const QJsonValue &kept, const QJsonValue &value)
     return false;
 }
 
-// A copy that shares nothing with the answer: a text taken out of a parsed array shares
-// that array's storage, with every value the answer held beside it.
-QJsonValue detached(const QJsonValue &value)
+// The lists and objects in `value` made anew; anything else as it is: a text put into a
+// list or an object is copied into that one's own storage.
+QJsonValue copied(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::String:
-        return QJsonValue(value.toString());
     case QJsonValue::Array: {
         QJsonArray copy;
         for (const QJsonValue &element : value.toArray())
-            copy.append(detached(element));
+            copy.append(copied(element));
         return copy;
     }
     case QJsonValue::Object: {
         const QJsonObject object = value.toObject();
         QJsonObject copy;
         for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-            copy.insert(it.key(), detached(it.value()));
+            copy.insert(it.key(), copied(it.value()));
         return copy;
     }
     default:
         return value;
     }
+}
+
+// A copy that shares nothing with the answer: a text taken out of a parsed array shares
+// that array's storage, with every value the answer held beside it.
+QJsonValue detached(const QJsonValue &value)
+{
+    return value.isString() ? QJsonValue(value.toString()) : copied(value);
 }
 
 bool isKept(const QJsonValue &value)
