@@ -63,21 +63,27 @@ bool FakeRequest::arrive(qsizetype end)
     return self && m_open;
 }
 
-void FakeRequest::answer(int status, const QByteArray &body, qsizetype piece)
+void FakeRequest::answer(int status, QByteArrayView body, qsizetype piece)
 {
+    if (!m_waiting)
+        return;
     const QByteArray head = "HTTP/1.1 " + QByteArray::number(status)
         + " Status\r\nContent-Type: application/json\r\nContent-Length: "
         + QByteArray::number(body.size()) + "\r\n\r\n";
     QByteArray bytes;
     bytes.reserve(head.size() + body.size());
     bytes.append(head).append(body);
-    answerRaw(bytes, piece);
+    deliver(bytes, piece);
 }
 
-void FakeRequest::answerRaw(const QByteArray &bytes, qsizetype piece)
+void FakeRequest::answerRaw(QByteArrayView bytes, qsizetype piece)
 {
-    if (!m_waiting)
-        return;
+    if (m_waiting)
+        deliver(bytes.toByteArray(), piece);
+}
+
+void FakeRequest::deliver(const QByteArray &bytes, qsizetype piece)
+{
     m_answer = bytes;
     m_arrived = 0;
     m_readAt = 0;
@@ -135,6 +141,15 @@ QList<FakeRequest *> FakeCameraNetwork::pending() const
 FakeRequest *FakeCameraNetwork::oldest(const QString &method) const
 {
     // Asked after every moment at which timers fire: no list is made for it.
+    for (const auto &request : m_requests) {
+        if (request && request->isWaiting() && (method.isEmpty() || request->method() == method))
+            return request;
+    }
+    return nullptr;
+}
+
+FakeRequest *FakeCameraNetwork::oldest(QLatin1StringView method) const
+{
     for (const auto &request : m_requests) {
         if (request && request->isWaiting() && (method.isEmpty() || request->method() == method))
             return request;

@@ -26,9 +26,9 @@ public:
     // Neither answered in full nor hung up: waiting, or in the middle of a stream.
     bool isOpen() const { return m_open; }
     // Delivers `body` with HTTP status `status` in pieces of `piece` bytes, then closes.
-    void answer(int status, const QByteArray &body, qsizetype piece);
+    void answer(int status, QByteArrayView body, qsizetype piece);
     // `bytes` as they are, status line and headers included, then closes.
-    void answerRaw(const QByteArray &bytes, qsizetype piece);
+    void answerRaw(QByteArrayView bytes, qsizetype piece);
     // A streamed answer: the status line and headers come with the first piece, the body
     // lasts up to the end of the connection; end() closes it.
     void stream(const QByteArray &piece, int status = 200);
@@ -44,6 +44,8 @@ public:
     quint64 sequence = 0;
 
 private:
+    // The answer's bytes, kept (pieces are views of them), in pieces of `piece` bytes.
+    void deliver(const QByteArray &bytes, qsizetype piece);
     // Lets m_answer up to `end` have arrived; false once the reader has hung up.
     bool arrive(qsizetype end);
 
@@ -74,6 +76,17 @@ public:
     QList<FakeRequest *> pending() const;
     // The oldest pending request for `method` ("" matches any); nullptr when none.
     FakeRequest *oldest(const QString &method) const;
+    FakeRequest *oldest(QLatin1StringView method) const;
+    // How many pending requests `predicate` holds for; no list is made for it.
+    template<typename Predicate> int countPending(Predicate predicate) const
+    {
+        int count = 0;
+        for (const auto &request : m_requests) {
+            if (request && request->isWaiting() && predicate(std::as_const(*request)))
+                ++count;
+        }
+        return count;
+    }
     // The oldest pending GET (a stream or a document); nullptr when none.
     FakeRequest *oldestGet() const;
     int requestCount() const { return m_requestCount; }

@@ -45,7 +45,6 @@
 
 #include <QHash>
 #include <QImage>
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -278,11 +277,26 @@ struct Run
 constexpr qint64 WAIT_FOR_REQUEST_MS = 1000;
 constexpr qint64 MAX_TIME_PASSING_MS = 60000;
 
-int number(const QByteArray &text, int fallback)
+int number(QByteArrayView text, int fallback)
 {
     bool ok = false;
     const int value = text.toInt(&ok);
     return ok ? value : fallback;
+}
+
+// The `index`th of the words that single spaces part in `line`; null when there are
+// fewer. Found in place: no list of words is made for each record.
+QByteArrayView word(QByteArrayView line, int index)
+{
+    for (qsizetype start = 0;; --index) {
+        const qsizetype space = line.sliced(start).indexOf(' ');
+        const qsizetype end = space < 0 ? line.size() : start + space;
+        if (index == 0)
+            return line.sliced(start, end - start);
+        if (space < 0)
+            return QByteArrayView();
+        start = end + 1;
+    }
 }
 
 } // namespace
@@ -299,7 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     static const DeviceDescription description = FakeCameraNetwork::cameraDescription();
 
-    const QByteArray input = fuzz::bytes(data, size);
+    // Read in place: the transport copies what it delivers.
+    const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
     auto run = std::make_unique<Run>(description);
     const QHash<QByteArray, Control> &controls = Run::controls();
     run->device.init();
@@ -311,33 +326,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArrayView head = headEnd < 0 ? record : record.first(headEnd);
         const QByteArrayView body = headEnd < 0 ? QByteArrayView() : record.sliced(headEnd + 1);
         if (head.startsWith('@')) {
-            const QList<QByteArray> words = head.sliced(1).toByteArray().split(' ');
-            const auto control = controls.constFind(words.value(0));
+            const QByteArrayView name = word(head.sliced(1), 0);
+            const auto control
+                = controls.constFind(QByteArray::fromRawData(name.data(), name.size()));
             if (control != controls.constEnd())
-                (*control)(*run, number(words.value(1), -1));
+                (*control)(*run, number(word(head.sliced(1), 1), -1));
         } else if (head.startsWith('+')) {
-            simulated->advance(qBound(0, number(head.sliced(1).trimmed().toByteArray(), 0),
-                                      int(MAX_TIME_PASSING_MS)));
+            simulated->advance(
+                qBound(0, number(head.sliced(1).trimmed(), 0), int(MAX_TIME_PASSING_MS)));
         } else if (head.startsWith('!')) {
             const QByteArrayView method = head.sliced(1).trimmed();
-            if (FakeRequest *request
-                = network->oldest(method == "*" ? QString() : QString::fromLatin1(method)))
+            if (FakeRequest *request = network->oldest(
+                    method == "*" ? QLatin1StringView() : QLatin1StringView(method)))
                 request->drop();
         } else {
-            const QList<QByteArray> words = head.toByteArray().split(' ');
-            const QByteArray method = words.value(0);
-            const QString name = method == "*" ? QString() : QString::fromLatin1(method);
+            const QByteArrayView method = word(head, 0);
+            const QLatin1StringView name
+                = method == "*" ? QLatin1StringView() : QLatin1StringView(method);
             FakeRequest *request = network->oldest(name);
             if (!request
                 && simulated->advanceUntil(WAIT_FOR_REQUEST_MS,
                                       [&] { return network->oldest(name) != nullptr; }))
                 request = network->oldest(name);
-            // The transport keeps what it is given: a copy, not a view of the input.
-            if (request && words.value(1) == "raw")
-                request->answerRaw(body.toByteArray(), number(words.value(2), body.size()));
+            if (request && word(head, 1) == "raw")
+                request->answerRaw(body, number(word(head, 2), body.size()));
             else if (request)
-                request->answer(number(words.value(1), 200), body.toByteArray(),
-                                number(words.value(2), body.size()));
+                request->answer(number(word(head, 1), 200), body,
+                                number(word(head, 2), body.size()));
         }
         FakeCameraNetwork::settle();
         run->readScreen();
@@ -345,16 +360,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(status->retainedBytes() <= DeviceStatus::MAX_RETAINED_BYTES);
         // A camera holds one long poll per client, and its answers must not pile up
         // requests of the application's own (the user's taps may: each is one call).
-        const QList<FakeRequest *> waiting = network->pending();
-        const auto count = [&waiting](auto predicate) {
-            return std::count_if(waiting.begin(), waiting.end(), predicate);
-        };
-        FUZZ_CHECK(count([](FakeRequest *r) { return r->requestBody().contains("[true]"); }) <= 1);
-        FUZZ_CHECK(count([](FakeRequest *r) {
-                       return r->method().startsWith(QLatin1String("get"))
-                           || r->method() == QLatin1String("startRecMode");
-                   })
-                   <= 8);
+        FUZZ_CHECK(network->countPending([](const FakeRequest &r) {
+            return r.requestBody().contains("[true]");
+        }) <= 1);
+        FUZZ_CHECK(network->countPending([](const FakeRequest &r) {
+            return r.method().startsWith(QLatin1String("get"))
+                || r.method() == QLatin1String("startRecMode");
+        }) <= 8);
     };
     // Records are cut at lines "---" (a line: up to a line end, or the input's end); a
     // record of no lines is none. Found in place: no list of lines is made.

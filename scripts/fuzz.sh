@@ -34,7 +34,8 @@ max_len() {
     fuzz_desktopsocket) echo 131072 ;;
     # The largest limit one answer can pass is a status value's 64 KiB; 80 KiB holds such
     # an answer and the initialisation before it. Longer inputs only repeat cheaper limits
-    # and run slower.
+    # and run slower. Shorter ones run faster but, side by side with the same seed for
+    # five minutes, reached less (16 KiB: coverage 17,035 against 18,308).
     fuzz_remoteapi) echo 81920 ;;
     *) echo 65536 ;;
   esac

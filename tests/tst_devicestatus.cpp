@@ -265,6 +265,16 @@ void TestDeviceStatus::keptValueSharesNothing()
     QCOMPARE(status.slot(2)->toObject().value("pad").toString(), QString("b"));
     // The first answer took some 900 KB; what is kept now takes a few.
     QVERIFY2(held < 100 * 1024, qPrintable(QString::number(held)));
+
+    // A member named twice: the parser keeps the last, and the bytes of the first stay in
+    // the object's storage. The kept copy holds what the object holds, no more.
+    DeviceStatus repeated;
+    const qint64 start = allocatedBytes();
+    QVERIFY(repeated.updateValues(
+        array("[null,{\"pad\":\"" + QByteArray(600000, 'a') + "\",\"pad\":\"b\"}]")));
+    const qint64 kept = allocatedBytes() - start;
+    QCOMPARE(repeated.slot(1)->toObject().value("pad").toString(), QString("b"));
+    QVERIFY2(kept < 100 * 1024, qPrintable(QString::number(kept)));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceStatus)

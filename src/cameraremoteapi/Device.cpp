@@ -37,6 +37,18 @@ QString stringParams(const QString &text)
 // only objects and arrays).
 std::optional<QJsonValue> parseJson(const QByteArray &body, QString *message)
 {
+    // An answer is an object: one parses as it stands, without a copy of it inside a list.
+    // The list is a level of nesting more, so a body that might reach the parser's limit
+    // takes the long way, as does one that fails (for the same message).
+    constexpr qsizetype PARSER_NESTING_LIMIT = 1024;
+    if ((body.startsWith('{') || body.startsWith('['))
+        && body.count('{') + body.count('[') < PARSER_NESTING_LIMIT) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+        if (error.error == QJsonParseError::NoError)
+            return document.isObject() ? QJsonValue(document.object())
+                                       : QJsonValue(document.array());
+    }
     QJsonParseError error;
     const QJsonDocument wrapped = QJsonDocument::fromJson('[' + body + ']', &error);
     if (error.error != QJsonParseError::NoError || !wrapped.isArray()
@@ -54,6 +66,8 @@ Device::Device(const DeviceDescription &description, QObject *parent)
     : QObject(parent)
     , m_description(description)
 {
+    if (const std::optional<QString> endpoint = m_description.cameraEndpointUrl())
+        m_endpoint = QUrl(*endpoint);
     for (QTimer *timer : {&m_getMethodTypesAllRetryTimer, &m_getEventSnapshotRetryTimer,
                           &m_startRecModeRetryTimer, &m_getEventRetryTimer, &m_pollSpacingTimer})
         timer->setSingleShot(true);
@@ -101,9 +115,8 @@ std::optional<QString> Device::getCameraEndpointURL() const
 
 bool Device::isCameraAddress(const QUrl &url) const
 {
-    const std::optional<QString> endpoint = getCameraEndpointURL();
     const std::optional<QHostAddress> camera
-        = endpoint ? DeviceUtil::hostAddress(QUrl(*endpoint)) : std::nullopt;
+        = m_endpoint ? DeviceUtil::hostAddress(*m_endpoint) : std::nullopt;
     return camera && DeviceUtil::namesHost(url, *camera);
 }
 
@@ -152,8 +165,7 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
         forceStop();
         return nullptr;
     }
-    const auto endpoint = getCameraEndpointURL();
-    if (!endpoint) {
+    if (!m_endpoint) {
         // Nothing can be sent; the caller still gets its one failed outcome, later, as
         // for any failed request.
         QTimer::singleShot(0, this, [this, key] {
@@ -164,7 +176,7 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
         return nullptr;
     }
     auto *exchange
-        = new HttpExchange(HttpExchange::Method::Post, QUrl(*endpoint),
+        = new HttpExchange(HttpExchange::Method::Post, *m_endpoint,
                            requestBody(method, paramsJson), ApiUrlLoader::MAX_ANSWER_BYTES);
     if (timeout == NO_TIMEOUT) {
         // The long poll waits for ever; once its answer has begun, the whole of it must
@@ -327,14 +339,14 @@ void Device::onGetEventSnapshot(const ApiCallEvent &event)
         m_getEventSnapshotRetryTimer.start();
         return;
     }
-    const QJsonArray result = event.result().toArray();
-    if (!DeviceStatus::accepts(result)) {
+    auto status = std::make_unique<DeviceStatus>();
+    if (!status->updateValues(event.result().toArray())) {
         qCDebug(lcDevice) << "Device.onGetEventSnapshot error status beyond a camera's";
         m_getEventSnapshotRetryTimer.start();
         return;
     }
     m_listensSnapshot = false;
-    m_status = std::make_unique<DeviceStatus>(result);
+    m_status = std::move(status);
     if (m_status->isApiAvailable(QLatin1String(ApiCallEvent::START_REC_MODE))) {
         m_listensStartRecMode = true;
         startRecMode();

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -167,6 +168,7 @@ private:
     void onGetEvent(const ApiCallEvent &event);
 
     DeviceDescription m_description;
+    std::optional<QUrl> m_endpoint; // every call goes there: parsed once
     bool m_forceStopped = false;
     std::unique_ptr<DeviceStatus> m_status;
     std::optional<SupportedApi> m_supportedApi;

@@ -1,15 +1,20 @@
 #include "DeviceStatus.h"
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QJsonObject>
 #include <QLocale>
+#include <QVarLengthArray>
 #include <cmath>
 
 namespace {
 
-// Spends `budget` on the value's size; false as soon as it runs out or a limit is passed,
-// so the walk itself stays within the budget.
-bool fitsBudget(const QJsonValue &value, int depth, qsizetype &budget)
+// Spends `budget` on the value's size: one per value, element and member, one per character
+// of its texts and names; false as soon as it runs out or a limit is passed, so the walk
+// itself stays within the budget. `values` counts the values, elements and members met.
+bool fitsBudget(const QJsonValue &value, int depth, qsizetype &budget, qsizetype &values)
 {
+    ++values;
     if (--budget < 0)
         return false;
     switch (value.type()) {
@@ -21,7 +26,7 @@ bool fitsBudget(const QJsonValue &value, int depth, qsizetype &budget)
         if (depth >= DeviceStatus::MAX_VALUE_DEPTH || array.size() > DeviceStatus::MAX_ITEM_COUNT)
             return false;
         for (const QJsonValue &element : array) {
-            if (!fitsBudget(element, depth + 1, budget))
+            if (!fitsBudget(element, depth + 1, budget, values))
                 return false;
         }
         return true;
@@ -32,7 +37,7 @@ bool fitsBudget(const QJsonValue &value, int depth, qsizetype &budget)
             return false;
         for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
             budget -= it.key().size();
-            if (budget < 0 || !fitsBudget(it.value(), depth + 1, budget))
+            if (budget < 0 || !fitsBudget(it.value(), depth + 1, budget, values))
                 return false;
         }
         return true;
@@ -42,51 +47,51 @@ bool fitsBudget(const QJsonValue &value, int depth, qsizetype &budget)
     }
 }
 
-// Bytes a kept value takes, estimated from above: two per character of its texts and
-// names, and a fixed amount per value, element and member. `value` lies within the
-// limits, so the walk is short.
-qsizetype retainedSize(const QJsonValue &value)
+// The bytes a slot value would take once kept, estimated from above: two per character of
+// its texts and names, and 16 per value, element and member; nullopt when the value lies
+// beyond the limits. One walk gives both: the budget spent is the characters plus the
+// values.
+std::optional<qsizetype> retainedSize(const QJsonValue &value)
 {
     constexpr qsizetype ITEM_BYTES = 16;
-    switch (value.type()) {
-    case QJsonValue::String:
-        return ITEM_BYTES + 2 * value.toString().size();
-    case QJsonValue::Array: {
-        qsizetype size = ITEM_BYTES;
-        for (const QJsonValue &element : value.toArray())
-            size += retainedSize(element);
-        return size;
-    }
-    case QJsonValue::Object: {
-        const QJsonObject object = value.toObject();
-        qsizetype size = ITEM_BYTES;
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-            size += 2 * it.key().size() + retainedSize(it.value());
-        return size;
-    }
-    default:
-        return ITEM_BYTES;
-    }
+    qsizetype budget = DeviceStatus::MAX_VALUE_SIZE;
+    qsizetype values = 0;
+    if (!fitsBudget(value, 0, budget, values))
+        return std::nullopt;
+    const qsizetype characters = DeviceStatus::MAX_VALUE_SIZE - budget - values;
+    return ITEM_BYTES * values + 2 * characters;
 }
 
-// A copy that shares nothing with the answer: a text taken out of a parsed array shares
-// that array's storage, with every value the answer held beside it.
-QJsonValue detached(const QJsonValue &value)
+// Whether the kept value `kept` already is `value`, compared in place (QJsonValue's own
+// comparison makes a string of every text it meets). Lists and objects only: a copy of
+// anything else costs no more than the comparison.
+bool holds(const QJsonValue &kept, const QJsonValue &value)
+{
+    if (kept.isArray() && value.isArray())
+        return QCborArray::fromJsonArray(kept.toArray())
+            == QCborArray::fromJsonArray(value.toArray());
+    if (kept.isObject() && value.isObject())
+        return QCborMap::fromJsonObject(kept.toObject())
+            == QCborMap::fromJsonObject(value.toObject());
+    return false;
+}
+
+// The lists and objects in `value` made anew; anything else as it is: a text put into a
+// list or an object is copied into that one's own storage.
+QJsonValue copied(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::String:
-        return QJsonValue(value.toString());
     case QJsonValue::Array: {
         QJsonArray copy;
         for (const QJsonValue &element : value.toArray())
-            copy.append(detached(element));
+            copy.append(copied(element));
         return copy;
     }
     case QJsonValue::Object: {
         const QJsonObject object = value.toObject();
         QJsonObject copy;
         for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-            copy.insert(it.key(), detached(it.value()));
+            copy.insert(it.key(), copied(it.value()));
         return copy;
     }
     default:
@@ -94,21 +99,16 @@ QJsonValue detached(const QJsonValue &value)
     }
 }
 
+// A copy that shares nothing with the answer: a text taken out of a parsed array shares
+// that array's storage, with every value the answer held beside it.
+QJsonValue detached(const QJsonValue &value)
+{
+    return value.isString() ? QJsonValue(value.toString()) : copied(value);
+}
+
 bool isKept(const QJsonValue &value)
 {
     return !value.isNull() && !value.isUndefined();
-}
-
-bool withinValueLimits(const QJsonArray &result)
-{
-    if (result.size() > DeviceStatus::MAX_SLOT_COUNT)
-        return false;
-    for (const QJsonValue &value : result) {
-        qsizetype budget = DeviceStatus::MAX_VALUE_SIZE;
-        if (!fitsBudget(value, 0, budget))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -120,27 +120,46 @@ DeviceStatus::DeviceStatus(const QJsonArray &result)
 
 bool DeviceStatus::accepts(const QJsonArray &result)
 {
-    if (!withinValueLimits(result))
+    if (result.size() > MAX_SLOT_COUNT)
         return false;
     qsizetype total = 0;
-    for (const QJsonValue &value : result)
-        total += isKept(value) ? retainedSize(value) : 0;
+    for (const QJsonValue &value : result) {
+        if (!isKept(value))
+            continue;
+        const std::optional<qsizetype> size = retainedSize(value);
+        if (!size)
+            return false;
+        total += *size;
+    }
     return total <= MAX_RETAINED_BYTES;
 }
 
 bool DeviceStatus::updateValues(const QJsonArray &result)
 {
-    if (!withinValueLimits(result))
+    if (result.size() > MAX_SLOT_COUNT)
         return false;
-    // What the status would keep: the kept values the answer replaces count no more.
-    QVector<qsizetype> sizes(result.size(), 0);
+    // What the status would keep: the kept values the answer replaces count no more. A
+    // slot that brings what is kept already keeps its copy (a camera repeats most slots
+    // in every answer).
+    enum class Take : char { Nothing, Copy, Same };
+    QVarLengthArray<Take, 64> take(result.size());
+    QVarLengthArray<qsizetype, 64> sizes(result.size());
     qsizetype total = m_retainedBytes;
     for (int i = 0; i < result.size(); ++i) {
         const QJsonValue value = result.at(i);
+        take[i] = Take::Nothing;
         if (!isKept(value))
             continue;
-        sizes[i] = retainedSize(value);
-        total += sizes.at(i) - (i < m_slotBytes.size() ? m_slotBytes.at(i) : 0);
+        if (i < m_slots.size() && m_slots.at(i) && holds(*m_slots.at(i), value)) {
+            take[i] = Take::Same;
+            continue;
+        }
+        const std::optional<qsizetype> size = retainedSize(value);
+        if (!size)
+            return false;
+        take[i] = Take::Copy;
+        sizes[i] = *size;
+        total += *size - (i < m_slotBytes.size() ? m_slotBytes.at(i) : 0);
     }
     if (total > MAX_RETAINED_BYTES)
         return false;
@@ -149,16 +168,15 @@ bool DeviceStatus::updateValues(const QJsonArray &result)
             m_slots.append(std::nullopt);
             m_slotBytes.append(0);
         }
-        const QJsonValue value = result.at(i);
-        if (isKept(value)) {
-            m_slots[i] = detached(value);
+        if (take.at(i) == Take::Copy) {
+            m_slots[i] = detached(result.at(i));
             m_slotBytes[i] = sizes.at(i);
         }
     }
     m_retainedBytes = total;
-    // Slot 0 only changes with an answer that carries it; an answer without it leaves the
-    // list as it was, so the work stays with the answer at hand.
-    if (!result.isEmpty() && isKept(result.first()))
+    // Slot 0 only changes with an answer that carries a new one; an answer without it, or
+    // with the same, leaves the list as it was, so the work stays with the answer at hand.
+    if (!result.isEmpty() && take.at(0) == Take::Copy)
         readAvailableApis();
     return true;
 }
@@ -222,11 +240,11 @@ std::optional<QString> DeviceStatus::member(int slotIndex, const char *name) con
     const auto value = slot(slotIndex);
     if (!value || !value->isObject())
         return std::nullopt;
-    const QJsonObject object = value->toObject();
-    const QLatin1String key(name);
-    if (!object.contains(key))
+    // One look-up: an object never holds an undefined member.
+    const QJsonValue member = value->toObject().value(QLatin1String(name));
+    if (member.isUndefined())
         return std::nullopt;
-    return toText(object.value(key));
+    return toText(member);
 }
 
 std::optional<QString> DeviceStatus::cameraStatus() const

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QStringBuilder>
 #include <QTcpSocket>
+#include <QTimerEvent>
 #if QT_CONFIG(ssl)
 #include <QSslSocket>
 #endif
@@ -227,22 +228,29 @@ HttpExchange::HttpExchange(Method method, const QUrl &url, const QByteArray &bod
     , m_url(url)
     , m_requestBody(body)
     , m_maxBodyBytes(maxBodyBytes)
+{ }
+
+void HttpExchange::timerEvent(QTimerEvent *event)
 {
-    for (QTimer *timer : {&m_idleTimer, &m_deadlineTimer, &m_answerDeadlineTimer})
-        timer->setSingleShot(true);
-    // Bytes only move the moment the idle time counts from; a timer that fires early
-    // re-arms for the rest, so a busy stream does not re-register a timer per read.
-    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+    const int id = event->timerId();
+    if (id == m_idleTimer.timerId()) {
+        // Bytes only move the moment the idle time counts from; a timer that fires early
+        // re-arms for the rest, so a busy stream does not re-register a timer per read.
+        m_idleTimer.stop();
         const qint64 left = m_idleTimeoutMs - (m_clock.elapsed() - m_activeAt);
         if (left > 0)
-            m_idleTimer.start(int(left));
+            m_idleTimer.start(int(left), this);
         else
             fail(QStringLiteral("no answer within %1 ms").arg(m_idleTimeoutMs));
-    });
-    connect(&m_deadlineTimer, &QTimer::timeout, this,
-            [this] { fail(QStringLiteral("not done within %1 ms").arg(m_deadlineMs)); });
-    connect(&m_answerDeadlineTimer, &QTimer::timeout, this,
-            [this] { fail(QStringLiteral("answer not complete within its deadline")); });
+    } else if (id == m_deadlineTimer.timerId()) {
+        m_deadlineTimer.stop();
+        fail(QStringLiteral("not done within %1 ms").arg(m_deadlineMs));
+    } else if (id == m_answerDeadlineTimer.timerId()) {
+        m_answerDeadlineTimer.stop();
+        fail(QStringLiteral("answer not complete within its deadline"));
+    } else {
+        QObject::timerEvent(event);
+    }
 }
 
 HttpExchange::~HttpExchange()
@@ -282,10 +290,10 @@ void HttpExchange::start()
         return;
     m_step = Step::StatusLine;
     if (m_deadlineMs > 0)
-        m_deadlineTimer.start(m_deadlineMs);
+        m_deadlineTimer.start(m_deadlineMs, this);
     m_clock.start();
     if (m_idleTimeoutMs > 0)
-        m_idleTimer.start(m_idleTimeoutMs);
+        m_idleTimer.start(m_idleTimeoutMs, this);
     const bool web
         = m_url.scheme() == QLatin1String("http") || m_url.scheme() == QLatin1String("https");
     if (!web || m_url.host().isEmpty()) {
@@ -330,7 +338,7 @@ void HttpExchange::onReadyRead()
 {
     while (m_step != Step::Done && m_transport->bytesAvailable() > 0) {
         if (m_answerDeadlineMs > 0 && !m_answerDeadlineTimer.isActive())
-            m_answerDeadlineTimer.start(m_answerDeadlineMs); // the first byte of the answer
+            m_answerDeadlineTimer.start(m_answerDeadlineMs, this); // the first byte of the answer
         m_activeAt = m_clock.elapsed();
         // Exactly what is there: a socket then hands over its own buffer, not a copy.
         const QByteArray piece

@@ -1,6 +1,7 @@
 #pragma once
 #include "cameraremoteapi/LinkClock.h"
 
+#include <QBasicTimer>
 #include <QByteArray>
 #include <QIODevice>
 #include <QObject>
@@ -102,6 +103,9 @@ Q_SIGNALS:
     void answered(const QByteArray &body);
     void failed(const QString &message);
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 private:
     enum class Step {
         Idle,
@@ -137,9 +141,10 @@ private:
 
     HttpTransport *m_transport = nullptr; // a child
     std::unique_ptr<BodyStream> m_stream; // streaming mode only
-    QTimer m_idleTimer;
-    QTimer m_deadlineTimer;
-    QTimer m_answerDeadlineTimer;
+    // Plain timers rather than QTimer objects: every call of the app makes an exchange.
+    QBasicTimer m_idleTimer;
+    QBasicTimer m_deadlineTimer;
+    QBasicTimer m_answerDeadlineTimer;
     LinkElapsedTimer m_clock; // from the start
     qint64 m_activeAt = 0; // the last byte moved, on m_clock
     Step m_step = Step::Idle;

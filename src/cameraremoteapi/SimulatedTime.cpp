@@ -139,13 +139,19 @@ bool SimulatedTime::runPosted()
 bool SimulatedTime::fireDue()
 {
     const qint64 now = nowNs();
-    std::vector<std::pair<quint64, int>> due; // (order, id), all due at or before now
+    // (order, id), all due at or before now; in the list the last round left, so that a
+    // round does not allocate one (a handler that runs a round of its own makes its own).
+    std::vector<std::pair<quint64, int>> due;
+    due.swap(m_due);
+    due.clear();
     for (const auto &[id, timer] : m_timers) {
         if (timer.dueNs <= now)
             due.push_back({timer.order, id});
     }
-    if (due.empty())
+    if (due.empty()) {
+        m_due.swap(due);
         return false;
+    }
     std::sort(due.begin(), due.end(), [this](const auto &a, const auto &b) {
         const qint64 da = m_timers.at(a.second).dueNs, db = m_timers.at(b.second).dueNs;
         return da != db ? da < db : a.first < b.first;
@@ -163,6 +169,8 @@ bool SimulatedTime::fireDue()
         QTimerEvent event(id);
         QCoreApplication::sendEvent(object, &event);
     }
+    if (m_due.capacity() == 0)
+        m_due.swap(due);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 class SimulatedTime : public QAbstractEventDispatcher
 {
@@ -70,6 +71,7 @@ private:
     bool fireDue();
 
     std::map<int, Timer> m_timers;
+    std::vector<std::pair<quint64, int>> m_due; // kept between rounds of fireDue()
     quint64 m_order = 0;
     std::atomic<bool> m_woken {true};
     std::atomic<bool> m_interrupted {false};
