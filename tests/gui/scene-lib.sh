@@ -8,6 +8,8 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
+# A step that stops the script (set -e) says which one, instead of ending it silently.
+trap 'echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: \"$BASH_COMMAND\" returned $?"' ERR
 failures=0
 SETPRIV=$(command -v setpriv)
 

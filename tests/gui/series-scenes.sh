@@ -22,7 +22,8 @@ start_accessibility_bus
 
 # The first showing element whose name begins with $1: "role<TAB>name<TAB>x<TAB>y".
 named() { /usr/bin/python3 "$(dirname "$0")/named.py" "Sorvane" "$1" ${2:+"$2"} 2>/dev/null | head -n 1; }
-name_of() { named "$1" | cut -f2; }
+# Empty when nothing of that name shows: the check that follows says what is missing.
+name_of() { named "$1" | cut -f2 || true; }
 press() {
   local at
   at=$(named "$1" "${2:-push button}") || return 1
