@@ -176,6 +176,8 @@ for lang in en ja; do
   wait_named "$t_done" 30 || fail "bracketing-$lang: no end-of-series message"
   shoot "$OUT/bracketing-finished-360x640-$lang.png"
   [ -z "$(named "$t_step" "label")" ] || fail "bracketing-$lang: the step stayed after the series"
+  # The series ends at -0.3 and puts the camera back to where it started.
+  wait_named "EV=0.0" 10 "label" || fail "bracketing-$lang: the EV did not go back to 0.0"
   # The postviews come a moment after the last picture.
   sleep 2
   if press "$t_thumb"; then
