@@ -66,18 +66,14 @@ double preciseCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// CPU seconds of one thread of this process.
+// CPU seconds of one thread of this process, to the nanosecond (schedstat: the clock
+// ticks of stat would count a thread's few ms a second in steps of 10 ms).
 double threadCpuSeconds(const QString &tid)
 {
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
     if (!stat.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray text = stat.readAll();
-    // Fields after the command name (which may hold spaces): utime is the 12th, stime 13th.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+    return stat.readAll().split(' ').value(0).toDouble() / 1e9;
 }
 
 // The event thread (the process's first thread) alone.
@@ -86,31 +82,17 @@ double mainThreadCpuSeconds()
     return threadCpuSeconds(QString::number(::getpid()));
 }
 
-// Every thread by name: name -> CPU seconds.
+// Every thread by name (spaces made underscores): name -> CPU seconds.
 QMap<QString, double> cpuByThread()
 {
     QMap<QString, double> byName;
     for (const QString &tid :
          QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
-        if (comm.open(QIODevice::ReadOnly))
-            byName[QString::fromUtf8(comm.readAll().trimmed())] += threadCpuSeconds(tid);
-    }
-    return byName;
-}
-
-// Every thread by name: name -> CPU seconds, to the nanosecond (schedstat).
-QMap<QString, double> preciseCpuByThread()
-{
-    QMap<QString, double> byName;
-    for (const QString &tid :
-         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
-        QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
-        if (comm.open(QIODevice::ReadOnly) && stat.open(QIODevice::ReadOnly)) {
+        if (comm.open(QIODevice::ReadOnly)) {
             byName[QString::fromUtf8(comm.readAll().trimmed()).replace(QLatin1Char(' '),
                                                                          QLatin1Char('_'))]
-                += stat.readAll().split(' ').value(0).toDouble() / 1e9;
+                += threadCpuSeconds(tid);
         }
     }
     return byName;
@@ -402,7 +384,7 @@ int main(int argc, char *argv[])
                 const int state = stateOf(windowIndex);
                 ageSink = &agesOf[size_t(state)];
                 measuring = true;
-                begin = Window {state, 0, preciseCpuSeconds(), preciseCpuByThread()};
+                begin = Window {state, 0, preciseCpuSeconds(), cpuByThread()};
                 windowClock.start();
                 return;
             }
@@ -413,7 +395,7 @@ int main(int argc, char *argv[])
             Window w = begin;
             w.seconds = windowClock.nsecsElapsed() / 1e9;
             w.cpu = preciseCpuSeconds() - begin.cpu;
-            const QMap<QString, double> threads = preciseCpuByThread();
+            const QMap<QString, double> threads = cpuByThread();
             for (auto it = threads.begin(); it != threads.end(); ++it)
                 w.threads[it.key()] = it.value() - begin.threads.value(it.key());
             results.append(w);
@@ -452,8 +434,7 @@ int main(int argc, char *argv[])
             const double elapsed = clock.elapsed() / 1000.0;
             const QMap<QString, double> threads = cpuByThread();
             for (auto it = threads.begin(); it != threads.end(); ++it) {
-                out << "cpu_ms_per_s_thread["
-                    << QString(it.key()).replace(QLatin1Char(' '), QLatin1Char('_')) << "] "
+                out << "cpu_ms_per_s_thread[" << it.key() << "] "
                     << (it.value() - threadsAtStart.value(it.key())) * 1000 / elapsed << "\n";
             }
             out << "seconds " << elapsed << "\n"
