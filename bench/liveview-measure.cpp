@@ -42,24 +42,15 @@
 #include <functional>
 #include <ctime>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(SorvanePlugin)
 
 namespace {
 
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // CPU seconds of the whole process, to the nanosecond (getrusage and /proc count in
 // ticks on some kernels: too coarse for windows of a few seconds).
-double preciseCpuSeconds()
+double cpuSeconds()
 {
     timespec t {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -384,7 +375,7 @@ int main(int argc, char *argv[])
                 const int state = stateOf(windowIndex);
                 ageSink = &agesOf[size_t(state)];
                 measuring = true;
-                begin = Window {state, 0, preciseCpuSeconds(), cpuByThread()};
+                begin = Window {state, 0, cpuSeconds(), cpuByThread()};
                 windowClock.start();
                 return;
             }
@@ -394,7 +385,7 @@ int main(int argc, char *argv[])
             armed = false;
             Window w = begin;
             w.seconds = windowClock.nsecsElapsed() / 1e9;
-            w.cpu = preciseCpuSeconds() - begin.cpu;
+            w.cpu = cpuSeconds() - begin.cpu;
             const QMap<QString, double> threads = cpuByThread();
             for (auto it = threads.begin(); it != threads.end(); ++it)
                 w.threads[it.key()] = it.value() - begin.threads.value(it.key());

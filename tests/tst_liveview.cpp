@@ -59,6 +59,20 @@ void turn(LiveView &panel, int turns, Scale scale)
         panel.setLiveViewScaleModeToLetterBox();
 }
 
+// A portrait window that the live view panel fills, as on a phone; shown, not yet exposed.
+struct PanelWindow
+{
+    QQuickWindow window;
+    LiveView panel {window.contentItem()};
+
+    PanelWindow()
+    {
+        window.resize(360, 640);
+        panel.setSize(QSizeF(360, 640));
+        window.show();
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Scale)
@@ -349,11 +363,9 @@ void TestLiveView::showsSimulatorPicture()
     QFETCH(QList<qreal>, gridY);
     LiveViewTestCamera camera;
     QVERIFY(camera.start());
-    QQuickWindow window;
-    window.resize(360, 640);
-    LiveView panel(window.contentItem());
-    panel.setSize(QSizeF(360, 640));
-    window.show();
+    PanelWindow fixture;
+    QQuickWindow &window = fixture.window;
+    LiveView &panel = fixture.panel;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     turn(panel, turns, scale);
     panel.showOrHideGrid();
@@ -425,11 +437,9 @@ void TestLiveView::screenFollowsEachNewPicture()
     const QRect picture(0, 185, 360, 270); // letterboxed, decoded at the size it is drawn
     LiveViewTestCamera camera;
     QVERIFY(camera.start());
-    QQuickWindow window;
-    window.resize(360, 640);
-    LiveView panel(window.contentItem());
-    panel.setSize(QSizeF(360, 640));
-    window.show();
+    PanelWindow fixture;
+    QQuickWindow &window = fixture.window;
+    LiveView &panel = fixture.panel;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     panel.startLiveView(camera.device.get());
     LiveViewDisplay *display = panel.liveViewDisplay();
@@ -483,11 +493,9 @@ void TestLiveView::aidsFollowTurnAndScale()
 {
     QFETCH(int, turns);
     QFETCH(Scale, scale);
-    QQuickWindow window;
-    window.resize(360, 640);
-    LiveView panel(window.contentItem());
-    panel.setSize(QSizeF(360, 640));
-    window.show();
+    PanelWindow fixture;
+    QQuickWindow &window = fixture.window;
+    LiveView &panel = fixture.panel;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     turn(panel, turns, scale);
     panel.showOrHideClipping();

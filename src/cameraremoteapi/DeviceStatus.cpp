@@ -120,18 +120,7 @@ DeviceStatus::DeviceStatus(const QJsonArray &result)
 
 bool DeviceStatus::accepts(const QJsonArray &result)
 {
-    if (result.size() > MAX_SLOT_COUNT)
-        return false;
-    qsizetype total = 0;
-    for (const QJsonValue &value : result) {
-        if (!isKept(value))
-            continue;
-        const std::optional<qsizetype> size = retainedSize(value);
-        if (!size)
-            return false;
-        total += *size;
-    }
-    return total <= MAX_RETAINED_BYTES;
+    return DeviceStatus().updateValues(result);
 }
 
 bool DeviceStatus::updateValues(const QJsonArray &result)

@@ -103,20 +103,21 @@ inline __m128i mark16(const uchar *row, const uchar *below, int x, bool clipping
 void markRowSse2(const uchar *row, const uchar *below, int width, bool clipping, bool peaking,
                  uchar *out, Counts &counts)
 {
-    Counts found;
+    quint32 highlights = 0;
+    quint32 shadows = 0;
+    quint32 edges = 0;
     int x = 0;
     for (; x + 17 <= width; x += 16) {
         const __m128i m = mark16(row, below, x, clipping, peaking);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), m);
-        found.highlights
-            += uint(__builtin_popcount(uint(_mm_movemask_epi8(_mm_slli_epi16(m, 7)))));
-        found.shadows += uint(__builtin_popcount(uint(_mm_movemask_epi8(_mm_slli_epi16(m, 6)))));
-        found.edges += uint(__builtin_popcount(uint(_mm_movemask_epi8(_mm_slli_epi16(m, 5)))));
+        highlights += uint(__builtin_popcount(uint(_mm_movemask_epi8(_mm_slli_epi16(m, 7)))));
+        shadows += uint(__builtin_popcount(uint(_mm_movemask_epi8(_mm_slli_epi16(m, 6)))));
+        edges += uint(__builtin_popcount(uint(_mm_movemask_epi8(_mm_slli_epi16(m, 5)))));
     }
-    markTail(row, below, x, width, clipping, peaking, out, found);
-    counts.highlights += found.highlights;
-    counts.shadows += found.shadows;
-    counts.edges += found.edges;
+    counts.highlights += highlights;
+    counts.shadows += shadows;
+    counts.edges += edges;
+    markTail(row, below, x, width, clipping, peaking, out, counts);
 }
 
 __attribute__((target("avx2"))) inline __m256i absDiff32(__m256i a, __m256i b)

@@ -8,8 +8,9 @@
 // around the centre and moved by panBy(), never so far that an edge comes inside.
 // When `interactive`, it reads the pointer itself: a press released in place is tapped(),
 // a drag pans, a quick sideways drag over a picture that has no width to pan is swiped()
-// (towards the older pictures when the finger moves right), the wheel and pinchScaled() ask for a new zoom (zoomRequested), which the
-// owner bounds and binds back to `zoom`.
+// (towards the older pictures when the finger moves right), and the wheel and
+// pinchScaled() ask for a new zoom (zoomRequested), which the owner bounds and binds back
+// to `zoom`.
 class PostviewPicture : public QQuickPaintedItem
 {
     Q_OBJECT

@@ -64,10 +64,10 @@ Item {
                                                        countdownCaption.visible ? countdownCaption.implicitWidth : 0)
         readonly property real valuesWidth: Math.max(intervalValue.implicitWidth, countValue.implicitWidth,
                                                      countdownRow.visible ? countdownRow.implicitWidth : 0)
-        readonly property bool oneLine: captionsWidth + statusGrid.columnSpacing + valuesWidth
-                                        + 2 * Theme.space8 <= screen.statusWidth
-        width: Math.min(screen.statusWidth, (oneLine ? captionsWidth + statusGrid.columnSpacing + valuesWidth
-                                                     : Math.max(captionsWidth, valuesWidth)) + 2 * Theme.space8)
+        readonly property real lineWidth: captionsWidth + statusGrid.columnSpacing + valuesWidth
+        readonly property bool oneLine: lineWidth + 2 * Theme.space8 <= screen.statusWidth
+        width: Math.min(screen.statusWidth,
+                        (oneLine ? lineWidth : Math.max(captionsWidth, valuesWidth)) + 2 * Theme.space8)
         height: statusGrid.implicitHeight + 2 * Theme.space8
         Accessible.role: Accessible.Grouping
         Accessible.name: screen.mode.intervalTimeCaption
