@@ -18,6 +18,7 @@
 #include <QtTest>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
@@ -36,7 +37,7 @@ QByteArray jpegOf(QSize size, int n)
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(QColor::fromHsv((n * 37) % 360, 200, 200));
     QPainter painter(&picture);
-    painter.setPen(Qt::white);
+    painter.setPen(Qt::white); // in the middle: the top-left corner keeps the colour
     painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(n));
     painter.end();
     QByteArray bytes;
@@ -61,7 +62,30 @@ struct MovieInfo
     QSize size;
     double rate = 0;
     bool h264 = false;
+    QList<QPoint> chroma; // each frame's top-left 8 x 8 mean (Cb, Cr), in showing order
 };
+
+// Cb and Cr of a colour as the movie's limited-range 4:2:0 holds them.
+QPoint chromaOf(QColor c)
+{
+    const double r = c.red(), g = c.green(), b = c.blue();
+    return QPoint(qRound(128 + (-0.1687 * r - 0.3313 * g + 0.5 * b) * 224 / 255),
+                  qRound(128 + (0.5 * r - 0.4187 * g - 0.0813 * b) * 224 / 255));
+}
+
+void collectChroma(AVCodecContext *decoder, AVFrame *frame, QList<QPoint> &chroma)
+{
+    while (avcodec_receive_frame(decoder, frame) == 0) {
+        int cb = 0, cr = 0;
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                cb += frame->data[1][y * frame->linesize[1] + x];
+                cr += frame->data[2][y * frame->linesize[2] + x];
+            }
+        }
+        chroma << QPoint(cb / 16, cr / 16);
+    }
+}
 
 // Reads a movie back with the library that wrote it, packet by packet.
 MovieInfo probe(const QString &path)
@@ -77,14 +101,26 @@ MovieInfo probe(const QString &path)
             info.size = QSize(stream->codecpar->width, stream->codecpar->height);
             info.rate = av_q2d(stream->avg_frame_rate);
             info.h264 = stream->codecpar->codec_id == AV_CODEC_ID_H264;
+            const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+            AVCodecContext *decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
             AVPacket *packet = av_packet_alloc();
-            while (av_read_frame(format, packet) >= 0) {
-                if (packet->stream_index == video)
+            AVFrame *frame = av_frame_alloc();
+            info.valid = decoder && packet && frame
+                && avcodec_parameters_to_context(decoder, stream->codecpar) >= 0
+                && avcodec_open2(decoder, codec, nullptr) >= 0;
+            while (info.valid && av_read_frame(format, packet) >= 0) {
+                if (packet->stream_index == video) {
                     ++info.frames;
+                    if (avcodec_send_packet(decoder, packet) >= 0)
+                        collectChroma(decoder, frame, info.chroma);
+                }
                 av_packet_unref(packet);
             }
+            if (info.valid && avcodec_send_packet(decoder, nullptr) >= 0)
+                collectChroma(decoder, frame, info.chroma);
+            av_frame_free(&frame);
             av_packet_free(&packet);
-            info.valid = true;
+            avcodec_free_context(&decoder);
         }
     }
     avformat_close_input(&format);
@@ -277,6 +313,29 @@ void TestTimeLapse::encoderWritesMovie()
     QCOMPARE(info.frames, expectedFrames);
     QCOMPARE(info.size, movieSize);
     QCOMPARE(qRound(info.rate), rate);
+
+    // Every picture in its place and whole: each frame's colour is nearest to that of
+    // the picture it should show (pictures are decoded ahead while others are encoded).
+    QList<int> kept;
+    for (int i = 0; i < sizes.size(); ++i) {
+        if (!broken.contains(i))
+            kept << i;
+    }
+    QCOMPARE(info.chroma.size(), expectedFrames);
+    for (int f = 0; f < expectedFrames; ++f) {
+        int nearest = -1;
+        int best = INT_MAX;
+        for (int n : kept) {
+            const QPoint d = chromaOf(QColor::fromHsv((n * 37) % 360, 200, 200)) - info.chroma.at(f);
+            if (d.x() * d.x() + d.y() * d.y() < best) {
+                best = d.x() * d.x() + d.y() * d.y();
+                nearest = n;
+            }
+        }
+        QVERIFY2(nearest == kept.at(f) && best <= 64,
+                 qPrintable(QStringLiteral("frame %1 shows picture %2 (distance %3), not %4")
+                                .arg(f).arg(nearest).arg(best).arg(kept.at(f))));
+    }
 }
 
 void TestTimeLapse::encoderFailures_data()

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QThreadPool>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -208,39 +210,57 @@ Result encode(const QStringList &pictures, int rate, QIODevice &out,
         result.outcome = Outcome::BadRate;
         return result;
     }
+    // Once the movie's size is known, picture i + 1 is read and decoded on a thread of its
+    // own while picture i is encoded: the two take about as long, so the movie is made in
+    // about the time its encoding takes. The pool's end waits for a decode still running.
+    QThreadPool ahead;
+    ahead.setMaxThreadCount(1);
+    const auto decodeAt = [&pictures, &cancelled](int i, QSizeF area, QImage reuse) {
+        const QByteArray jpeg = readPicture(pictures.at(i));
+        return jpeg.isEmpty() ? QImage()
+                              : CameraJpeg::decode(jpeg, CameraJpeg::POSTVIEW, area, false,
+                                                   std::move(reuse), cancelled);
+    };
     std::unique_ptr<Movie> movie;
-    QImage reuse;
+    QImage spare; // a picture already encoded: the next decode's buffer
+    std::future<QImage> next;
     const int total = int(pictures.size());
     for (int i = 0; i < total; ++i) {
         if (cancelled.load(std::memory_order_relaxed)) {
             result.outcome = Outcome::Cancelled;
             return result;
         }
-        const QByteArray jpeg = readPicture(pictures.at(i));
         // The first picture is decoded as large as a movie may be; the others no larger
         // than the movie, then scaled to it exactly.
-        const QSizeF area = movie ? QSizeF(result.size) : QSizeF(MAX_SIZE);
-        QImage picture = jpeg.isEmpty()
-            ? QImage()
-            : CameraJpeg::decode(jpeg, CameraJpeg::POSTVIEW, area, false, std::move(reuse),
-                                 cancelled);
-        if (picture.isNull() || movieSize(picture.size()).isEmpty()) {
-            ++result.skipped;
-        } else {
-            if (!movie) {
-                result.size = movieSize(picture.size());
-                movie = std::make_unique<Movie>();
-                const Outcome opened = movie->open(result.size, rate, out);
-                if (opened != Outcome::Done) {
-                    result.outcome = opened;
-                    return result;
-                }
+        QImage picture = next.valid()
+            ? next.get()
+            : decodeAt(i, movie ? QSizeF(result.size) : QSizeF(MAX_SIZE), std::move(spare));
+        const bool usable = !picture.isNull() && !movieSize(picture.size()).isEmpty();
+        if (usable && !movie) {
+            result.size = movieSize(picture.size());
+            movie = std::make_unique<Movie>();
+            const Outcome opened = movie->open(result.size, rate, out);
+            if (opened != Outcome::Done) {
+                result.outcome = opened;
+                return result;
             }
+        }
+        if (movie && i + 1 < total) {
+            auto task = std::make_shared<std::packaged_task<QImage()>>(
+                [decodeAt, i, area = QSizeF(result.size), reuse = std::move(spare)]() mutable {
+                    return decodeAt(i + 1, area, std::move(reuse));
+                });
+            next = task->get_future();
+            ahead.start([task] { (*task)(); });
+        }
+        if (usable) {
             if (!movie->add(picture)) {
                 result.outcome = Outcome::WriteFailed;
                 return result;
             }
-            reuse = std::move(picture);
+            spare = std::move(picture);
+        } else {
+            ++result.skipped;
         }
         if (progress)
             progress(i + 1, total);
