@@ -1,11 +1,31 @@
 #include "FakeCameraNetwork.h"
 
+#include "cameraremoteapi/LinkClock.h"
 #include "cameraremoteapi/SimulatedTime.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// SORVANE_FUZZ_VERBOSE: every request as it leaves, at its simulated time, and every
+// hang-up, so that two builds' wire traffic can be compared.
+const bool traced = qEnvironmentVariableIsSet("SORVANE_FUZZ_VERBOSE");
+
+void trace(const char *what, quint64 sequence, QByteArrayView bytes = {})
+{
+    // From the first one on: the simulated clock starts at the real clock's present.
+    const qint64 now = LinkClock::msecs();
+    static const qint64 origin = now;
+    std::fprintf(stderr, "fake network: %s #%llu at %lld ms: %s\n", what,
+                 static_cast<unsigned long long>(sequence), static_cast<long long>(now - origin),
+                 bytes.toByteArray().toPercentEncoding(" /:{}[]\",").constData());
+}
+
+} // namespace
 
 void FakeRequest::open(const QUrl &, const QByteArray &request)
 {
@@ -27,6 +47,8 @@ void FakeRequest::open(const QUrl &, const QByteArray &request)
                        .toString();
     m_waiting = true;
     m_open = true;
+    if (traced)
+        trace("request", sequence, request);
     // As a socket does: connected only once the caller has returned.
     QTimer::singleShot(0, this, [this] {
         if (m_open)
@@ -47,6 +69,8 @@ QByteArray FakeRequest::read(qint64 maxBytes)
 
 void FakeRequest::abort()
 {
+    if (traced && m_open)
+        trace("hung up", sequence);
     m_open = false;
     m_waiting = false;
 }
