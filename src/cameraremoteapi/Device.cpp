@@ -2,7 +2,6 @@
 
 #include "ApiUrlLoader.h"
 #include "DeviceUtil.h"
-#include "HttpExchange.h"
 #include "Logging.h"
 
 #include <QJsonArray>
@@ -175,22 +174,23 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
         });
         return nullptr;
     }
-    auto *exchange
-        = new HttpExchange(HttpExchange::Method::Post, *m_endpoint,
-                           requestBody(method, paramsJson), ApiUrlLoader::MAX_ANSWER_BYTES);
+    const QByteArray body = requestBody(method, paramsJson);
+    if (++m_waiting[key] == 1)
+        Q_EMIT waitingChanged(key);
+    auto *loader = new ApiUrlLoader(*m_endpoint, body, key, this);
     if (timeout == NO_TIMEOUT) {
         // The long poll waits for ever; once its answer has begun, the whole of it must
         // follow soon (a camera sends it in one piece).
-        exchange->setAnswerDeadline(LONG_POLL_ANSWER_DEADLINE);
+        loader->setAnswerDeadline(LONG_POLL_ANSWER_DEADLINE);
     } else {
-        exchange->setIdleTimeout(timeout);
-        exchange->setDeadline(OVERALL_DEADLINE_FACTOR * timeout);
+        loader->setIdleTimeout(timeout);
+        loader->setDeadline(OVERALL_DEADLINE_FACTOR * timeout);
     }
-    if (++m_waiting[key] == 1)
-        Q_EMIT waitingChanged(key);
-    auto *loader = new ApiUrlLoader(exchange, key, this);
-    connect(loader, &ApiUrlLoader::complete, this, &Device::onUrlLoadComplete);
-    connect(loader, &ApiUrlLoader::ioError, this, &Device::onUrlLoadIOError);
+    connect(loader, &HttpExchange::answered, this,
+            [this, loader](const QByteArray &answer) { onUrlLoadComplete(loader, answer); });
+    connect(loader, &HttpExchange::failed, this,
+            [this, loader](const QString &message) { onUrlLoadIOError(loader, message); });
+    loader->start();
     return loader;
 }
 
