@@ -122,10 +122,11 @@ private:
 
     void onReadyRead();
     void onClosed();
-    bool takeLine(QByteArray *line);
+    // The next line, without its line end, as a view into m_in.
+    bool takeLine(QByteArrayView *line);
     bool takeBody(qint64 take);
     bool advance();
-    bool parseHeader(const QByteArray &line);
+    bool parseHeader(QByteArrayView line);
     void fail(const QString &message);
     void finish();
     void stopAll();
