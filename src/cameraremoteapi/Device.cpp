@@ -13,14 +13,18 @@
 
 namespace {
 
-QString jsonString(const QString &text)
+// Method names and most values are printable ASCII without a quote or a backslash: the
+// JSON writer leaves those as they are, so they are quoted without it.
+bool isPlain(const QString &text)
 {
-    // Method names and most values are printable ASCII without a quote or a backslash:
-    // the JSON writer leaves those as they are, so they are quoted without it.
-    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u'"' && c != u'\\';
     });
-    if (plain)
+}
+
+QString jsonString(const QString &text)
+{
+    if (isPlain(text))
         return u'"' % text % u'"';
     // A one-element array gives correct escaping; strip the brackets.
     const QByteArray array = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
@@ -151,9 +155,14 @@ QMetaObject::Connection Device::listenOnce(const QString &key, QObject *context,
 
 QByteArray Device::requestBody(const QString &method, const QString &paramsJson)
 {
-    const QString body = u"{\"method\": " % jsonString(method) % u", \"params\": " % paramsJson
-        % u", \"id\": 1, \"version\": \"1.0\"}";
-    return body.toUtf8();
+    // A plain method name (all of the app's) is quoted in place, without a text of its own.
+    if (isPlain(method))
+        return QString(u"{\"method\": \"" % method % u"\", \"params\": " % paramsJson
+                       % u", \"id\": 1, \"version\": \"1.0\"}")
+            .toUtf8();
+    return QString(u"{\"method\": " % jsonString(method) % u", \"params\": " % paramsJson
+                   % u", \"id\": 1, \"version\": \"1.0\"}")
+        .toUtf8();
 }
 
 ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const QString &paramsJson,
@@ -186,10 +195,6 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
         loader->setIdleTimeout(timeout);
         loader->setDeadline(OVERALL_DEADLINE_FACTOR * timeout);
     }
-    connect(loader, &HttpExchange::answered, this,
-            [this, loader](const QByteArray &answer) { onUrlLoadComplete(loader, answer); });
-    connect(loader, &HttpExchange::failed, this,
-            [this, loader](const QString &message) { onUrlLoadIOError(loader, message); });
     loader->start();
     return loader;
 }
@@ -272,7 +277,7 @@ void Device::forceStop()
     m_pollSpacingTimer.stop();
     // Its answer would be dropped anyway; hanging up frees the camera's one poll slot.
     if (m_pollLoader) {
-        m_pollLoader->disconnect(this);
+        m_pollLoader->forget();
         settled(m_pollLoader);
         m_pollLoader = nullptr;
     }

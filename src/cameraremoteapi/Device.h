@@ -145,6 +145,8 @@ Q_SIGNALS:
     void needToInitialize();
 
 private:
+    friend class ApiUrlLoader; // tells the outcomes
+
     // Every call goes on the wire once (the HTTP exchange never resends), so a call the
     // user makes is never a second picture or step; a dropped connection is its failure.
     ApiUrlLoader *callApi(const QString &key, const QString &method, const QString &paramsJson,

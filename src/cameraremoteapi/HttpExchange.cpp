@@ -203,6 +203,30 @@ void setHttpTransportFactory(HttpTransportFactory factory)
     transportFactory = std::move(factory);
 }
 
+void HttpTransport::connected()
+{
+    if (m_exchange)
+        m_exchange->onConnected();
+}
+
+void HttpTransport::readyRead()
+{
+    if (m_exchange)
+        m_exchange->onReadyRead();
+}
+
+void HttpTransport::closed()
+{
+    if (m_exchange)
+        m_exchange->onClosed();
+}
+
+void HttpTransport::failed(const QString &message)
+{
+    if (m_exchange)
+        m_exchange->fail(message);
+}
+
 // The body of a streamed answer, read but not yet taken: pieces of the received buffers,
 // shared, not copied; a read copies straight into the reader's memory.
 class HttpExchange::BodyStream : public QIODevice
@@ -352,11 +376,7 @@ void HttpExchange::start()
     request.append("\r\n").append(m_requestBody);
 
     m_transport = transportFactory ? transportFactory(this) : new TcpTransport(this);
-    connect(m_transport, &HttpTransport::connected, this,
-            [this] { m_activeAt = m_clock.elapsed(); });
-    connect(m_transport, &HttpTransport::readyRead, this, &HttpExchange::onReadyRead);
-    connect(m_transport, &HttpTransport::closed, this, &HttpExchange::onClosed);
-    connect(m_transport, &HttpTransport::failed, this, &HttpExchange::fail);
+    m_transport->m_exchange = this;
     m_transport->open(m_url, request);
     if (m_readHold)
         m_transport->setReadHold(true);
@@ -368,6 +388,11 @@ void HttpExchange::abort()
         return;
     m_step = Step::Done;
     stopAll();
+}
+
+void HttpExchange::onConnected()
+{
+    m_activeAt = m_clock.elapsed();
 }
 
 void HttpExchange::onReadyRead()
@@ -586,7 +611,7 @@ void HttpExchange::stopAll()
     m_deadlineTimer.stop();
     m_answerDeadlineTimer.stop();
     if (m_transport) {
-        m_transport->disconnect(this);
+        m_transport->m_exchange = nullptr;
         m_transport->abort();
     }
 }
@@ -597,6 +622,7 @@ void HttpExchange::fail(const QString &message)
         return;
     m_step = Step::Done;
     stopAll();
+    onFailed(message);
     Q_EMIT failed(message);
 }
 
@@ -604,5 +630,6 @@ void HttpExchange::finish()
 {
     m_step = Step::Done;
     stopAll();
+    onAnswered(m_body);
     Q_EMIT answered(m_body);
 }
