@@ -244,7 +244,8 @@ void Device::settled(ApiUrlLoader *loader)
     loader->deleteLater();
     const auto waiting = m_waiting.find(loader->apiMethodName());
     if (waiting != m_waiting.end() && --*waiting <= 0) {
-        m_waiting.erase(waiting);
+        // By key: erasing by iterator looks for the next entry, a walk over the table.
+        m_waiting.remove(loader->apiMethodName());
         Q_EMIT waitingChanged(loader->apiMethodName());
     }
 }
