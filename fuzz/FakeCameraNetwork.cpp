@@ -1,32 +1,66 @@
 #include "FakeCameraNetwork.h"
 
+#include "cameraremoteapi/LinkClock.h"
 #include "cameraremoteapi/SimulatedTime.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <charconv>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+// SORVANE_FUZZ_VERBOSE: every request as it leaves, at its simulated time, and every
+// hang-up, so that two builds' wire traffic can be compared.
+const bool traced = qEnvironmentVariableIsSet("SORVANE_FUZZ_VERBOSE");
+
+void trace(const char *what, quint64 sequence, QByteArrayView bytes = {})
+{
+    // From the first one on: the simulated clock starts at the real clock's present.
+    const qint64 now = LinkClock::msecs();
+    static const qint64 origin = now;
+    std::fprintf(stderr, "fake network: %s #%llu at %lld ms: %s\n", what,
+                 static_cast<unsigned long long>(sequence), static_cast<long long>(now - origin),
+                 bytes.toByteArray().toPercentEncoding(" /:{}[]\",").constData());
+}
+
+} // namespace
+
+FakeRequest::~FakeRequest()
+{
+    if (m_alive)
+        *m_alive = false;
+    FakeCameraNetwork::install()->remove(this);
+}
 
 void FakeRequest::open(const QUrl &, const QByteArray &request)
 {
+    m_request = request;
     const qsizetype headEnd = request.indexOf("\r\n\r\n");
     m_get = request.startsWith("GET ");
-    m_requestBody = headEnd < 0 ? QByteArray() : request.mid(headEnd + 4);
+    m_bodyAt = headEnd < 0 ? request.size() : headEnd + 4;
+    const QByteArrayView body = requestBody();
     // The Device writes the method first, as a plain JSON text (a name never needs escapes);
     // anything else is parsed in full.
-    static const QByteArray prefix = "{\"method\": \"";
-    const qsizetype end = m_requestBody.startsWith(prefix)
-        ? m_requestBody.indexOf('"', prefix.size())
-        : -1;
-    if (end > 0 && !m_requestBody.left(end).contains('\\'))
-        m_method = QString::fromUtf8(m_requestBody.sliced(prefix.size(), end - prefix.size()));
-    else
-        m_method = QJsonDocument::fromJson(m_requestBody)
-                       .object()
-                       .value(QLatin1String("method"))
-                       .toString();
+    constexpr QByteArrayView prefix("{\"method\": \"");
+    const qsizetype end = body.startsWith(prefix) ? body.indexOf('"', prefix.size()) : -1;
+    if (end > 0 && !body.first(end).contains('\\')) {
+        m_methodAt = m_bodyAt + prefix.size();
+        m_methodSize = end - prefix.size();
+    } else {
+        m_parsedMethod = QJsonDocument::fromJson(body.toByteArray())
+                             .object()
+                             .value(QLatin1String("method"))
+                             .toString()
+                             .toUtf8();
+    }
     m_waiting = true;
     m_open = true;
+    if (traced)
+        trace("request", sequence, request);
     // As a socket does: connected only once the caller has returned.
     QTimer::singleShot(0, this, [this] {
         if (m_open)
@@ -47,8 +81,16 @@ QByteArray FakeRequest::read(qint64 maxBytes)
 
 void FakeRequest::abort()
 {
+    if (traced && m_open)
+        trace("hung up", sequence);
     m_open = false;
     m_waiting = false;
+}
+
+QByteArrayView FakeRequest::method() const
+{
+    return m_methodSize > 0 ? QByteArrayView(m_request).sliced(m_methodAt, m_methodSize)
+                            : QByteArrayView(m_parsedMethod);
 }
 
 bool FakeRequest::arrive(qsizetype end)
@@ -58,21 +100,35 @@ bool FakeRequest::arrive(qsizetype end)
     m_waiting = false;
     m_arrived = end;
     // The reader may hang up and let go of this transport meanwhile.
-    const QPointer<FakeRequest> self(this);
+    bool alive = true;
+    bool *const outer = std::exchange(m_alive, &alive);
     Q_EMIT readyRead();
-    return self && m_open;
+    if (!alive) {
+        if (outer)
+            *outer = false;
+        return false;
+    }
+    m_alive = outer;
+    return m_open;
 }
 
 void FakeRequest::answer(int status, QByteArrayView body, qsizetype piece)
 {
     if (!m_waiting)
         return;
-    const QByteArray head = "HTTP/1.1 " + QByteArray::number(status)
-        + " Status\r\nContent-Type: application/json\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\n\r\n";
+    // Made in one piece, with the numbers written in place.
+    char code[24], length[24];
+    const qsizetype codeSize = std::to_chars(code, code + sizeof code, status).ptr - code;
+    const qsizetype lengthSize
+        = std::to_chars(length, length + sizeof length, qint64(body.size())).ptr - length;
+    constexpr QByteArrayView version("HTTP/1.1 ");
+    constexpr QByteArrayView headers(" Status\r\nContent-Type: application/json\r\nContent-Length: ");
+    constexpr QByteArrayView end("\r\n\r\n");
     QByteArray bytes;
-    bytes.reserve(head.size() + body.size());
-    bytes.append(head).append(body);
+    bytes.reserve(version.size() + codeSize + headers.size() + lengthSize + end.size()
+                  + body.size());
+    bytes.append(version).append(code, codeSize).append(headers).append(length, lengthSize);
+    bytes.append(end).append(body);
     deliver(bytes, piece);
 }
 
@@ -131,27 +187,20 @@ void FakeRequest::drop()
 QList<FakeRequest *> FakeCameraNetwork::pending() const
 {
     QList<FakeRequest *> open;
-    for (const auto &request : m_requests) {
-        if (request && request->isWaiting())
+    for (FakeRequest *request : m_requests) {
+        if (request->isWaiting())
             open.append(request);
     }
     return open;
 }
 
-FakeRequest *FakeCameraNetwork::oldest(const QString &method) const
-{
-    // Asked after every moment at which timers fire: no list is made for it.
-    for (const auto &request : m_requests) {
-        if (request && request->isWaiting() && (method.isEmpty() || request->method() == method))
-            return request;
-    }
-    return nullptr;
-}
-
 FakeRequest *FakeCameraNetwork::oldest(QLatin1StringView method) const
 {
-    for (const auto &request : m_requests) {
-        if (request && request->isWaiting() && (method.isEmpty() || request->method() == method))
+    // Asked after every moment at which timers fire: no list is made for it. The app's
+    // method names are ASCII, so their bytes are their Latin-1 text.
+    const QByteArrayView name(method.data(), method.size());
+    for (FakeRequest *request : m_requests) {
+        if (request->isWaiting() && (name.isEmpty() || request->method() == name))
             return request;
     }
     return nullptr;
@@ -159,8 +208,8 @@ FakeRequest *FakeCameraNetwork::oldest(QLatin1StringView method) const
 
 FakeRequest *FakeCameraNetwork::oldestGet() const
 {
-    for (const auto &request : m_requests) {
-        if (request && request->isGet() && request->isOpen())
+    for (FakeRequest *request : m_requests) {
+        if (request->isGet() && request->isOpen())
             return request;
     }
     return nullptr;
@@ -169,13 +218,12 @@ FakeRequest *FakeCameraNetwork::oldestGet() const
 void FakeCameraNetwork::add(FakeRequest *request)
 {
     request->sequence = ++m_requestCount;
-    forget();
     m_requests.append(request);
 }
 
-void FakeCameraNetwork::forget()
+void FakeCameraNetwork::remove(FakeRequest *request)
 {
-    m_requests.removeIf([](const QPointer<FakeRequest> &r) { return r.isNull(); });
+    m_requests.removeOne(request);
 }
 
 FakeCameraNetwork *FakeCameraNetwork::install()

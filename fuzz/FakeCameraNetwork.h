@@ -6,8 +6,8 @@
 #include "cameraremoteapi/DeviceDescription.h"
 #include "cameraremoteapi/HttpExchange.h"
 
+#include <QByteArrayView>
 #include <QList>
-#include <QPointer>
 
 // One request waiting for its answer: the transport of one exchange.
 class FakeRequest : public HttpTransport
@@ -17,10 +17,12 @@ public:
     explicit FakeRequest(QObject *parent)
         : HttpTransport(parent)
     { }
+    ~FakeRequest() override;
 
-    QByteArray requestBody() const { return m_requestBody; }
-    // The remote-API method named in the request body; empty for anything else.
-    QString method() const { return m_method; }
+    // Views of the request, valid as long as this request is.
+    QByteArrayView requestBody() const { return QByteArrayView(m_request).sliced(m_bodyAt); }
+    // The remote-API method named in the request body (UTF-8); empty for anything else.
+    QByteArrayView method() const;
     bool isGet() const { return m_get; }
     bool isWaiting() const { return m_waiting; }
     // Neither answered in full nor hung up: waiting, or in the middle of a stream.
@@ -49,8 +51,16 @@ private:
     // Lets m_answer up to `end` have arrived; false once the reader has hung up.
     bool arrive(qsizetype end);
 
-    QByteArray m_requestBody;
-    QString m_method;
+    // The request as the exchange sent it (shared, not copied); its body from m_bodyAt on.
+    QByteArray m_request;
+    qsizetype m_bodyAt = 0;
+    // The method: m_request's bytes from m_methodAt, or m_parsedMethod when it had to be
+    // parsed out of the body.
+    qsizetype m_methodAt = 0;
+    qsizetype m_methodSize = 0;
+    QByteArray m_parsedMethod;
+    // Set while a readyRead is out: cleared by the destructor, which the reader may cause.
+    bool *m_alive = nullptr;
     // The answer, delivered up to m_arrived and read up to m_readAt: pieces are views of
     // it until read, so an answer in many pieces is not copied once per piece.
     QByteArray m_answer;
@@ -75,14 +85,13 @@ public:
     // Requests sent and not yet answered, oldest first.
     QList<FakeRequest *> pending() const;
     // The oldest pending request for `method` ("" matches any); nullptr when none.
-    FakeRequest *oldest(const QString &method) const;
     FakeRequest *oldest(QLatin1StringView method) const;
     // How many pending requests `predicate` holds for; no list is made for it.
     template<typename Predicate> int countPending(Predicate predicate) const
     {
         int count = 0;
         for (const auto &request : m_requests) {
-            if (request && request->isWaiting() && predicate(std::as_const(*request)))
+            if (request->isWaiting() && predicate(std::as_const(*request)))
                 ++count;
         }
         return count;
@@ -90,12 +99,13 @@ public:
     // The oldest pending GET (a stream or a document); nullptr when none.
     FakeRequest *oldestGet() const;
     int requestCount() const { return m_requestCount; }
-    // Lets go of the requests that are gone (the guards that watched them).
-    void forget();
 
 private:
+    friend class FakeRequest;
     void add(FakeRequest *request);
+    void remove(FakeRequest *request);
 
-    QList<QPointer<FakeRequest>> m_requests;
+    // Every request there is, oldest first: each one leaves the list as it goes away.
+    QList<FakeRequest *> m_requests;
     int m_requestCount = 0;
 };

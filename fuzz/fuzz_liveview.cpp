@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qsizetype at = 0;
     for (int round = 0;; ++round) {
         FakeCameraNetwork::settle();
-        if (FakeRequest *stop = network->oldest(QStringLiteral("stopLiveview")))
+        if (FakeRequest *stop = network->oldest(QLatin1StringView("stopLiveview")))
             stop->answer(200, stopped, stopped.size());
-        if (FakeRequest *start = network->oldest(QStringLiteral("startLiveview"))) {
+        if (FakeRequest *start = network->oldest(QLatin1StringView("startLiveview"))) {
             start->answer(200, started, started.size());
             continue;
         }

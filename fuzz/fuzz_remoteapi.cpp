@@ -364,8 +364,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return r.requestBody().contains("[true]");
         }) <= 1);
         FUZZ_CHECK(network->countPending([](const FakeRequest &r) {
-            return r.method().startsWith(QLatin1String("get"))
-                || r.method() == QLatin1String("startRecMode");
+            return r.method().startsWith("get") || r.method() == "startRecMode";
         }) <= 8);
     };
     // Records are cut at lines "---" (a line: up to a line end, or the input's end); a
@@ -391,8 +390,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         take(text.sliced(recordStart, recordEnd - recordStart));
     run.reset();
     FakeCameraNetwork::settle();
-    // Nothing of this input stays for the next: what stays would count as this input's
-    // allocations, and libFuzzer runs such an input again to look for a leak.
-    network->forget();
     return 0;
 }

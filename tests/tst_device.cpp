@@ -616,6 +616,12 @@ void TestDevice::pollAnswer_data()
             + "\r\n0\r\n\r\n" << false
                              << true;
     QTest::newRow("up to the end of the connection") << ok + "\r\n" + json << true << true;
+    QTest::newRow("header names in any case, blanks around the value")
+        << ok + "CONTENT-length:\t" + QByteArray::number(json.size()) + " \r\n\r\n" + json
+        << false << true;
+    // No colon, no header: the length is not given, the body lasts up to the end.
+    QTest::newRow("a line without a colon names no header")
+        << ok + "Content-Length\r\n\r\n" + json << true << true;
     QTest::newRow("after an informational answer")
         << "HTTP/1.1 100 Continue\r\n\r\n" + ok + length + json << false << true;
     QTest::newRow("error status, JSON error body") << QByteArray(

@@ -1,18 +1,22 @@
 #include "ApiUrlLoader.h"
 
-#include "HttpExchange.h"
+#include "Device.h"
 
-ApiUrlLoader::ApiUrlLoader(HttpExchange *exchange, const QString &apiMethodName, QObject *parent)
-    : QObject(parent)
+ApiUrlLoader::ApiUrlLoader(const QUrl &url, const QByteArray &body, const QString &apiMethodName,
+                           Device *device)
+    : HttpExchange(Method::Post, url, body, MAX_ANSWER_BYTES, device)
     , m_apiMethodName(apiMethodName)
+    , m_device(device)
+{ }
+
+void ApiUrlLoader::onAnswered(const QByteArray &body)
 {
-    exchange->setParent(this);
-    // An HTTP error status still carries the camera's body (an HTML page or a JSON
-    // error); the body decides. Only a failed transport, or an answer abandoned
-    // half-way, is an I/O error.
-    connect(exchange, &HttpExchange::answered, this,
-            [this](const QByteArray &body) { Q_EMIT complete(this, body); });
-    connect(exchange, &HttpExchange::failed, this,
-            [this](const QString &message) { Q_EMIT ioError(this, message); });
-    exchange->start();
+    if (m_device)
+        m_device->onUrlLoadComplete(this, body);
+}
+
+void ApiUrlLoader::onFailed(const QString &message)
+{
+    if (m_device)
+        m_device->onUrlLoadIOError(this, message);
 }

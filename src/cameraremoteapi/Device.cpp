@@ -2,7 +2,6 @@
 
 #include "ApiUrlLoader.h"
 #include "DeviceUtil.h"
-#include "HttpExchange.h"
 #include "Logging.h"
 
 #include <QJsonArray>
@@ -14,14 +13,18 @@
 
 namespace {
 
-QString jsonString(const QString &text)
+// Method names and most values are printable ASCII without a quote or a backslash: the
+// JSON writer leaves those as they are, so they are quoted without it.
+bool isPlain(const QString &text)
 {
-    // Method names and most values are printable ASCII without a quote or a backslash:
-    // the JSON writer leaves those as they are, so they are quoted without it.
-    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u'"' && c != u'\\';
     });
-    if (plain)
+}
+
+QString jsonString(const QString &text)
+{
+    if (isPlain(text))
         return u'"' % text % u'"';
     // A one-element array gives correct escaping; strip the brackets.
     const QByteArray array = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
@@ -152,9 +155,14 @@ QMetaObject::Connection Device::listenOnce(const QString &key, QObject *context,
 
 QByteArray Device::requestBody(const QString &method, const QString &paramsJson)
 {
-    const QString body = u"{\"method\": " % jsonString(method) % u", \"params\": " % paramsJson
-        % u", \"id\": 1, \"version\": \"1.0\"}";
-    return body.toUtf8();
+    // A plain method name (all of the app's) is quoted in place, without a text of its own.
+    if (isPlain(method))
+        return QString(u"{\"method\": \"" % method % u"\", \"params\": " % paramsJson
+                       % u", \"id\": 1, \"version\": \"1.0\"}")
+            .toUtf8();
+    return QString(u"{\"method\": " % jsonString(method) % u", \"params\": " % paramsJson
+                   % u", \"id\": 1, \"version\": \"1.0\"}")
+        .toUtf8();
 }
 
 ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const QString &paramsJson,
@@ -175,22 +183,19 @@ ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const Q
         });
         return nullptr;
     }
-    auto *exchange
-        = new HttpExchange(HttpExchange::Method::Post, *m_endpoint,
-                           requestBody(method, paramsJson), ApiUrlLoader::MAX_ANSWER_BYTES);
+    const QByteArray body = requestBody(method, paramsJson);
+    if (++m_waiting[key] == 1)
+        Q_EMIT waitingChanged(key);
+    auto *loader = new ApiUrlLoader(*m_endpoint, body, key, this);
     if (timeout == NO_TIMEOUT) {
         // The long poll waits for ever; once its answer has begun, the whole of it must
         // follow soon (a camera sends it in one piece).
-        exchange->setAnswerDeadline(LONG_POLL_ANSWER_DEADLINE);
+        loader->setAnswerDeadline(LONG_POLL_ANSWER_DEADLINE);
     } else {
-        exchange->setIdleTimeout(timeout);
-        exchange->setDeadline(OVERALL_DEADLINE_FACTOR * timeout);
+        loader->setIdleTimeout(timeout);
+        loader->setDeadline(OVERALL_DEADLINE_FACTOR * timeout);
     }
-    if (++m_waiting[key] == 1)
-        Q_EMIT waitingChanged(key);
-    auto *loader = new ApiUrlLoader(exchange, key, this);
-    connect(loader, &ApiUrlLoader::complete, this, &Device::onUrlLoadComplete);
-    connect(loader, &ApiUrlLoader::ioError, this, &Device::onUrlLoadIOError);
+    loader->start();
     return loader;
 }
 
@@ -239,7 +244,8 @@ void Device::settled(ApiUrlLoader *loader)
     loader->deleteLater();
     const auto waiting = m_waiting.find(loader->apiMethodName());
     if (waiting != m_waiting.end() && --*waiting <= 0) {
-        m_waiting.erase(waiting);
+        // By key: erasing by iterator looks for the next entry, a walk over the table.
+        m_waiting.remove(loader->apiMethodName());
         Q_EMIT waitingChanged(loader->apiMethodName());
     }
 }
@@ -272,7 +278,7 @@ void Device::forceStop()
     m_pollSpacingTimer.stop();
     // Its answer would be dropped anyway; hanging up frees the camera's one poll slot.
     if (m_pollLoader) {
-        m_pollLoader->disconnect(this);
+        m_pollLoader->forget();
         settled(m_pollLoader);
         m_pollLoader = nullptr;
     }

@@ -66,7 +66,7 @@ public:
     void forceStop();
     bool isForceStopped() const { return m_forceStopped; }
     // A long poll of this Device is waiting for its answer.
-    bool isPolling() const { return !m_pollLoader.isNull(); }
+    bool isPolling() const { return m_pollLoader != nullptr; }
     // A call reported under `key` is on its way and its outcome not yet reported: one
     // who wants the same answer listens for it instead of asking again.
     bool isWaitingFor(const QString &key) const { return m_waiting.value(key) > 0; }
@@ -145,6 +145,8 @@ Q_SIGNALS:
     void needToInitialize();
 
 private:
+    friend class ApiUrlLoader; // tells the outcomes
+
     // Every call goes on the wire once (the HTTP exchange never resends), so a call the
     // user makes is never a second picture or step; a dropped connection is its failure.
     ApiUrlLoader *callApi(const QString &key, const QString &method, const QString &paramsJson,
@@ -185,7 +187,8 @@ private:
     LinkElapsedTimer m_pollSent;
     // The pending long poll. A camera holds one poll per client and refuses a second
     // (40402), so a stopped Device hangs up its poll instead of leaving it to block the
-    // next Device's polling for as long as the camera holds it.
-    QPointer<ApiUrlLoader> m_pollLoader;
+    // next Device's polling for as long as the camera holds it. Every loader goes away
+    // through settled() (or with the Device), which lets go of this one.
+    ApiUrlLoader *m_pollLoader = nullptr;
     QHash<QString, int> m_waiting; // calls in flight, by key
 };

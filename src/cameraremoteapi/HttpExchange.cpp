@@ -1,13 +1,13 @@
 #include "HttpExchange.h"
 
 #include <QPointer>
-#include <QStringBuilder>
 #include <QTcpSocket>
 #include <QTimerEvent>
 #if QT_CONFIG(ssl)
 #include <QSslSocket>
 #endif
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <utility>
 #ifdef Q_OS_UNIX
@@ -163,11 +163,68 @@ private:
 
 thread_local HttpTransportFactory transportFactory;
 
+// What a request to `url` says of it: whether it is an http(s) address with a host, the
+// request target and the Host header's value.
+struct RequestHead
+{
+    QUrl url;
+    bool web = false;
+    QByteArray target;
+    QByteArray host;
+};
+
+// The camera link sends every call to the same endpoint: the last address's head is kept,
+// made again only for another address (URLs equal in every part give the same head).
+const RequestHead &requestHead(const QUrl &url)
+{
+    thread_local RequestHead last;
+    if (!last.url.isEmpty() && last.url == url)
+        return last;
+    RequestHead head;
+    head.url = url;
+    head.web = (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        && !url.host().isEmpty();
+    if (head.web) {
+        head.target = url.path(QUrl::FullyEncoded).toUtf8();
+        if (head.target.isEmpty())
+            head.target = "/";
+        if (url.hasQuery())
+            head.target += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+        head.host = url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toUtf8();
+    }
+    last = std::move(head);
+    return last;
+}
+
 } // namespace
 
 void setHttpTransportFactory(HttpTransportFactory factory)
 {
     transportFactory = std::move(factory);
+}
+
+void HttpTransport::connected()
+{
+    if (m_exchange)
+        m_exchange->onConnected();
+}
+
+void HttpTransport::readyRead()
+{
+    if (m_exchange)
+        m_exchange->onReadyRead();
+}
+
+void HttpTransport::closed()
+{
+    if (m_exchange)
+        m_exchange->onClosed();
+}
+
+void HttpTransport::failed(const QString &message)
+{
+    if (m_exchange)
+        m_exchange->fail(message);
 }
 
 // The body of a streamed answer, read but not yet taken: pieces of the received buffers,
@@ -294,33 +351,32 @@ void HttpExchange::start()
     m_clock.start();
     if (m_idleTimeoutMs > 0)
         m_idleTimer.start(m_idleTimeoutMs, this);
-    const bool web
-        = m_url.scheme() == QLatin1String("http") || m_url.scheme() == QLatin1String("https");
-    if (!web || m_url.host().isEmpty()) {
+    const RequestHead &head = requestHead(m_url);
+    if (!head.web) {
         QTimer::singleShot(0, this, [this] { fail(QStringLiteral("not an http address")); });
         return;
     }
-    QByteArray target = m_url.path(QUrl::FullyEncoded).toUtf8();
-    if (target.isEmpty())
-        target = "/";
-    if (m_url.hasQuery())
-        target += '?' + m_url.query(QUrl::FullyEncoded).toUtf8();
     // Built in one piece: every call of the app goes through here.
-    const QByteArray post = m_method == Method::Post
-        ? "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
-            % QByteArray::number(m_requestBody.size()) % "\r\n"
-        : QByteArray();
-    const QByteArray request = (m_method == Method::Post ? "POST " : "GET ") % target
-        % " HTTP/1.1\r\nHost: "
-        % m_url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toUtf8()
-        % "\r\nConnection: close\r\n" % post % "\r\n" % m_requestBody;
+    const QByteArrayView verb(m_method == Method::Post ? "POST " : "GET ");
+    constexpr QByteArrayView version(" HTTP/1.1\r\nHost: ");
+    constexpr QByteArrayView close("\r\nConnection: close\r\n");
+    constexpr QByteArrayView form(
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: ");
+    char length[24];
+    const qsizetype lengthSize = m_method == Method::Post
+        ? std::to_chars(length, length + sizeof length, qint64(m_requestBody.size())).ptr - length
+        : 0;
+    QByteArray request;
+    request.reserve(verb.size() + head.target.size() + version.size() + head.host.size()
+                    + close.size() + (m_method == Method::Post ? form.size() + lengthSize + 2 : 0)
+                    + 2 + m_requestBody.size());
+    request.append(verb).append(head.target).append(version).append(head.host).append(close);
+    if (m_method == Method::Post)
+        request.append(form).append(length, lengthSize).append("\r\n");
+    request.append("\r\n").append(m_requestBody);
 
     m_transport = transportFactory ? transportFactory(this) : new TcpTransport(this);
-    connect(m_transport, &HttpTransport::connected, this,
-            [this] { m_activeAt = m_clock.elapsed(); });
-    connect(m_transport, &HttpTransport::readyRead, this, &HttpExchange::onReadyRead);
-    connect(m_transport, &HttpTransport::closed, this, &HttpExchange::onClosed);
-    connect(m_transport, &HttpTransport::failed, this, &HttpExchange::fail);
+    m_transport->m_exchange = this;
     m_transport->open(m_url, request);
     if (m_readHold)
         m_transport->setReadHold(true);
@@ -332,6 +388,11 @@ void HttpExchange::abort()
         return;
     m_step = Step::Done;
     stopAll();
+}
+
+void HttpExchange::onConnected()
+{
+    m_activeAt = m_clock.elapsed();
 }
 
 void HttpExchange::onReadyRead()
@@ -366,7 +427,7 @@ void HttpExchange::onClosed()
         fail(QStringLiteral("connection closed before the whole answer"));
 }
 
-bool HttpExchange::takeLine(QByteArray *line)
+bool HttpExchange::takeLine(QByteArrayView *line)
 {
     // Resumes where the last look ended, so a line that trickles in is searched once.
     const qsizetype left = m_in.size() - m_at;
@@ -380,7 +441,7 @@ bool HttpExchange::takeLine(QByteArray *line)
         return false;
     }
     m_lineSearched = 0;
-    *line = QByteArray(from, end > 0 && from[end - 1] == '\r' ? end - 1 : end);
+    *line = QByteArrayView(from, end > 0 && from[end - 1] == '\r' ? end - 1 : end);
     m_at += end + 1;
     return true;
 }
@@ -410,7 +471,7 @@ bool HttpExchange::takeBody(qint64 take)
     return true;
 }
 
-bool HttpExchange::parseHeader(const QByteArray &line)
+bool HttpExchange::parseHeader(QByteArrayView line)
 {
     if (++m_headerLines > MAX_HEADER_LINES) {
         fail(QStringLiteral("more than %1 header lines").arg(MAX_HEADER_LINES));
@@ -419,9 +480,10 @@ bool HttpExchange::parseHeader(const QByteArray &line)
     if (m_step != Step::Headers)
         return true; // counted only
     const qsizetype colon = line.indexOf(':');
-    const QByteArray name = line.left(colon).trimmed().toLower();
-    const QByteArray value = line.mid(colon + 1).trimmed();
-    if (name == "content-length") {
+    // A line without a colon has an empty name (and the whole line as its value).
+    const QByteArrayView name = colon < 0 ? QByteArrayView() : line.first(colon).trimmed();
+    const QByteArrayView value = line.sliced(colon + 1).trimmed();
+    if (name.compare("content-length", Qt::CaseInsensitive) == 0) {
         bool ok = false;
         const qint64 length = value.toLongLong(&ok);
         if (!ok || length < 0 || (!m_stream && length > m_maxBodyBytes)) {
@@ -429,8 +491,8 @@ bool HttpExchange::parseHeader(const QByteArray &line)
             return false;
         }
         m_remaining = length;
-    } else if (name == "transfer-encoding") {
-        m_chunked = value.toLower().contains("chunked");
+    } else if (name.compare("transfer-encoding", Qt::CaseInsensitive) == 0) {
+        m_chunked = value.toByteArray().toLower().contains("chunked");
     }
     return true;
 }
@@ -438,14 +500,14 @@ bool HttpExchange::parseHeader(const QByteArray &line)
 // Takes what it can of m_in; false once the answer is done or failed.
 bool HttpExchange::advance()
 {
-    QByteArray line;
+    QByteArrayView line; // valid until m_in changes, which it does not in here
     for (;;) {
         switch (m_step) {
         case Step::StatusLine: {
             if (!takeLine(&line))
                 return m_step != Step::Done;
             // "HTTP/1.x NNN", then the end or a blank and the reason.
-            const QByteArray code = line.mid(9, 3);
+            const QByteArrayView code = line.size() >= 12 ? line.sliced(9, 3) : QByteArrayView();
             const bool wellFormed = line.startsWith("HTTP/1.") && line.size() >= 12
                 && line.at(8) == ' '
                 && std::all_of(code.cbegin(), code.cend(),
@@ -457,7 +519,7 @@ bool HttpExchange::advance()
             }
             m_status = code.toInt();
             // Informational answers count against the same header line limit.
-            if (m_status >= 100 && m_status < 200 && !parseHeader(QByteArray()))
+            if (m_status >= 100 && m_status < 200 && !parseHeader(QByteArrayView()))
                 return false;
             m_chunked = false;
             m_remaining = -1;
@@ -505,7 +567,7 @@ bool HttpExchange::advance()
             if (!takeLine(&line))
                 return m_step != Step::Done;
             const qsizetype extension = line.indexOf(';');
-            const QByteArray digits = (extension < 0 ? line : line.left(extension)).trimmed();
+            const QByteArrayView digits = (extension < 0 ? line : line.first(extension)).trimmed();
             bool ok = false;
             // At most 15 hex digits: no overflow, and far beyond any limit anyway.
             const qint64 size = digits.size() <= 15 ? digits.toLongLong(&ok, 16) : -1;
@@ -549,7 +611,7 @@ void HttpExchange::stopAll()
     m_deadlineTimer.stop();
     m_answerDeadlineTimer.stop();
     if (m_transport) {
-        m_transport->disconnect(this);
+        m_transport->m_exchange = nullptr;
         m_transport->abort();
     }
 }
@@ -560,6 +622,7 @@ void HttpExchange::fail(const QString &message)
         return;
     m_step = Step::Done;
     stopAll();
+    onFailed(message);
     Q_EMIT failed(message);
 }
 
@@ -567,5 +630,6 @@ void HttpExchange::finish()
 {
     m_step = Step::Done;
     stopAll();
+    onAnswered(m_body);
     Q_EMIT answered(m_body);
 }

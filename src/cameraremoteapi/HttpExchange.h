@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class HttpExchange;
+
 // Where an exchange's bytes travel: a TCP (or TLS) connection to the camera, or, when
 // fuzzing, a stand-in that answers from the fuzz input. One request, then the answer.
 class HttpTransport : public QObject
@@ -31,12 +33,19 @@ public:
     // Takes in every byte that waits now (readyRead, synchronously), held or not.
     virtual void pull() { }
 
-Q_SIGNALS:
+    // What happens, told to the exchange the transport belongs to, at once. Plain calls
+    // rather than signals: one exchange listens, and every call of the app makes a
+    // transport, which then needs no connections (a transport still tells them with
+    // Q_EMIT, as it would a signal). Nothing is told once the exchange has let go.
     void connected();
     void readyRead();
     // The peer ended the connection; what it sent before may still be read.
     void closed();
     void failed(const QString &message);
+
+private:
+    friend class HttpExchange;
+    HttpExchange *m_exchange = nullptr; // the parent, while it listens
 };
 
 // Makes the transport of every exchange started on this thread from now on (an empty
@@ -105,6 +114,10 @@ Q_SIGNALS:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
+    // The outcome, told just before answered() or failed() goes out: a subclass that
+    // takes it here needs no connection of its own (every call of the app makes one).
+    virtual void onAnswered(const QByteArray &body) { Q_UNUSED(body); }
+    virtual void onFailed(const QString &message) { Q_UNUSED(message); }
 
 private:
     enum class Step {
@@ -120,12 +133,16 @@ private:
     };
     class BodyStream;
 
+    friend class HttpTransport; // tells what happens
+
+    void onConnected();
     void onReadyRead();
     void onClosed();
-    bool takeLine(QByteArray *line);
+    // The next line, without its line end, as a view into m_in.
+    bool takeLine(QByteArrayView *line);
     bool takeBody(qint64 take);
     bool advance();
-    bool parseHeader(const QByteArray &line);
+    bool parseHeader(QByteArrayView line);
     void fail(const QString &message);
     void finish();
     void stopAll();

@@ -56,10 +56,17 @@ void SimulatedTime::setNow(qint64 ns)
         LinkClock::s_simulatedNs.store(ns, std::memory_order_relaxed);
 }
 
+std::vector<SimulatedTime::Timer>::iterator SimulatedTime::find(int id)
+{
+    const auto it = std::lower_bound(m_timers.begin(), m_timers.end(), id,
+                                     [](const Timer &timer, int id) { return timer.id < id; });
+    return it != m_timers.end() && it->id == id ? it : m_timers.end();
+}
+
 qint64 SimulatedTime::nextDueNs() const
 {
     qint64 next = -1;
-    for (const auto &[id, timer] : m_timers) {
+    for (const Timer &timer : m_timers) {
         if (next < 0 || timer.dueNs < next)
             next = timer.dueNs;
     }
@@ -69,45 +76,50 @@ qint64 SimulatedTime::nextDueNs() const
 void SimulatedTime::registerTimer(int timerId, qint64 interval, Qt::TimerType timerType,
                                   QObject *object)
 {
-    m_timers[timerId] = Timer {qMax<qint64>(0, interval), timerType, object,
-                               nowNs() + qMax<qint64>(0, interval) * 1000000, ++m_order};
+    const Timer timer {timerId, qMax<qint64>(0, interval), timerType, object,
+                       nowNs() + qMax<qint64>(0, interval) * 1000000, ++m_order};
+    const auto it = std::lower_bound(m_timers.begin(), m_timers.end(), timerId,
+                                     [](const Timer &t, int id) { return t.id < id; });
+    if (it != m_timers.end() && it->id == timerId)
+        *it = timer;
+    else
+        m_timers.insert(it, timer);
 }
 
 bool SimulatedTime::unregisterTimer(int timerId)
 {
-    return m_timers.erase(timerId) > 0;
+    const auto it = find(timerId);
+    if (it == m_timers.end())
+        return false;
+    m_timers.erase(it);
+    return true;
 }
 
 bool SimulatedTime::unregisterTimers(QObject *object)
 {
-    bool any = false;
-    for (auto it = m_timers.begin(); it != m_timers.end();) {
-        if (it->second.object == object) {
-            it = m_timers.erase(it);
-            any = true;
-        } else {
-            ++it;
-        }
-    }
+    const auto end = std::remove_if(m_timers.begin(), m_timers.end(),
+                                    [object](const Timer &timer) { return timer.object == object; });
+    const bool any = end != m_timers.end();
+    m_timers.erase(end, m_timers.end());
     return any;
 }
 
 QList<QAbstractEventDispatcher::TimerInfo> SimulatedTime::registeredTimers(QObject *object) const
 {
     QList<TimerInfo> list;
-    for (const auto &[id, timer] : m_timers) {
+    for (const Timer &timer : m_timers) {
         if (timer.object == object)
-            list.append(TimerInfo(id, int(timer.intervalMs), timer.type));
+            list.append(TimerInfo(timer.id, int(timer.intervalMs), timer.type));
     }
     return list;
 }
 
 int SimulatedTime::remainingTime(int timerId)
 {
-    const auto it = m_timers.find(timerId);
+    const auto it = find(timerId);
     if (it == m_timers.end())
         return -1;
-    return int(qMax<qint64>(0, (it->second.dueNs - nowNs() + 999999) / 1000000));
+    return int(qMax<qint64>(0, (it->dueNs - nowNs() + 999999) / 1000000));
 }
 
 void SimulatedTime::wakeUp()
@@ -139,34 +151,34 @@ bool SimulatedTime::runPosted()
 bool SimulatedTime::fireDue()
 {
     const qint64 now = nowNs();
-    // (order, id), all due at or before now; in the list the last round left, so that a
-    // round does not allocate one (a handler that runs a round of its own makes its own).
-    std::vector<std::pair<quint64, int>> due;
+    // All due at or before now; in the list the last round left, so that a round does not
+    // allocate one (a handler that runs a round of its own makes its own).
+    std::vector<Due> due;
     due.swap(m_due);
     due.clear();
-    for (const auto &[id, timer] : m_timers) {
+    for (const Timer &timer : m_timers) {
         if (timer.dueNs <= now)
-            due.push_back({timer.order, id});
+            due.push_back({timer.dueNs, timer.order, timer.id});
     }
     if (due.empty()) {
         m_due.swap(due);
         return false;
     }
-    std::sort(due.begin(), due.end(), [this](const auto &a, const auto &b) {
-        const qint64 da = m_timers.at(a.second).dueNs, db = m_timers.at(b.second).dueNs;
-        return da != db ? da < db : a.first < b.first;
+    std::sort(due.begin(), due.end(), [](const Due &a, const Due &b) {
+        return a.dueNs != b.dueNs ? a.dueNs < b.dueNs : a.order < b.order;
     });
-    for (const auto &[order, id] : due) {
+    for (const Due &entry : due) {
         // An earlier one may have stopped, restarted or replaced it.
-        const auto it = m_timers.find(id);
-        if (it == m_timers.end() || it->second.order != order)
+        const auto it = find(entry.id);
+        if (it == m_timers.end() || it->order != entry.order)
             continue;
-        Timer &timer = it->second;
+        // Nothing of it is touched once its event is out: a handler may start timers.
+        Timer &timer = *it;
         // A repeating timer stays on its schedule; a single-shot QTimer stops itself.
         timer.dueNs = qMax(timer.dueNs + timer.intervalMs * 1000000, now);
         timer.order = ++m_order;
         QObject *object = timer.object;
-        QTimerEvent event(id);
+        QTimerEvent event(entry.id);
         QCoreApplication::sendEvent(object, &event);
     }
     if (m_due.capacity() == 0)

@@ -15,7 +15,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <vector>
 
@@ -58,6 +57,7 @@ private:
 
     struct Timer
     {
+        int id;
         qint64 intervalMs;
         Qt::TimerType type;
         QObject *object;
@@ -65,13 +65,25 @@ private:
         quint64 order; // when it was (re)started: breaks ties between equal due times
     };
 
+    // Due to fire: when, and the order it was started in, of timer `id`.
+    struct Due
+    {
+        qint64 dueNs;
+        quint64 order;
+        int id;
+    };
+
     void setNow(qint64 ns);
+    // The timer `id`, or m_timers.end().
+    std::vector<Timer>::iterator find(int id);
     bool runPosted();
     // Fires each timer due now once; false when none was.
     bool fireDue();
 
-    std::map<int, Timer> m_timers;
-    std::vector<std::pair<quint64, int>> m_due; // kept between rounds of fireDue()
+    // By id: a list rather than a tree, so that starting a timer allocates nothing (a
+    // thread runs a few dozen at most).
+    std::vector<Timer> m_timers;
+    std::vector<Due> m_due; // kept between rounds of fireDue()
     quint64 m_order = 0;
     std::atomic<bool> m_woken {true};
     std::atomic<bool> m_interrupted {false};
