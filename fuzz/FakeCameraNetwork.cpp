@@ -64,7 +64,7 @@ void FakeRequest::open(const QUrl &, const QByteArray &request)
     // As a socket does: connected only once the caller has returned.
     QTimer::singleShot(0, this, [this] {
         if (m_open)
-            Q_EMIT connected();
+            connected();
     });
 }
 
@@ -102,7 +102,7 @@ bool FakeRequest::arrive(qsizetype end)
     // The reader may hang up and let go of this transport meanwhile.
     bool alive = true;
     bool *const outer = std::exchange(m_alive, &alive);
-    Q_EMIT readyRead();
+    readyRead();
     if (!alive) {
         if (outer)
             *outer = false;
@@ -175,7 +175,7 @@ void FakeRequest::end()
         return; // hung up by the reader
     m_open = false;
     m_waiting = false;
-    Q_EMIT closed();
+    closed();
 }
 
 void FakeRequest::drop()

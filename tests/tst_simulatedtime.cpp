@@ -44,7 +44,7 @@ public:
             m_script.methods->append(
                 QJsonDocument::fromJson(body).object().value(QLatin1String("method")).toString());
         const QByteArray answer = m_script.answerFor(body);
-        QTimer::singleShot(0, this, [this] { Q_EMIT connected(); });
+        QTimer::singleShot(0, this, [this] { connected(); });
         if (answer.isEmpty())
             return;
         const qsizetype piece = (answer.size() + m_script.pieces - 1) / m_script.pieces;
@@ -56,9 +56,9 @@ public:
                                    if (m_aborted)
                                        return;
                                    m_in += bytes;
-                                   Q_EMIT readyRead();
+                                   readyRead();
                                    if (last && !m_aborted)
-                                       Q_EMIT closed();
+                                       closed();
                                });
         }
     }

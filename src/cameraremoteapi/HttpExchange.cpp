@@ -40,7 +40,7 @@ public:
 #endif
         if (!m_socket) {
             if (tls) {
-                QTimer::singleShot(0, this, [this] { Q_EMIT failed(QStringLiteral("no TLS")); });
+                QTimer::singleShot(0, this, [this] { failed(QStringLiteral("no TLS")); });
                 return;
             }
             m_socket = new QTcpSocket(this);
@@ -52,13 +52,13 @@ public:
         connect(m_socket, &QTcpSocket::errorOccurred, this,
                 [this](QAbstractSocket::SocketError error) {
                     if (error != QAbstractSocket::RemoteHostClosedError)
-                        Q_EMIT failed(m_socket->errorString());
+                        failed(m_socket->errorString());
                 });
         const quint16 port = quint16(url.port(tls ? 443 : 80));
 #if QT_CONFIG(ssl)
         if (auto *ssl = qobject_cast<QSslSocket *>(m_socket)) {
             connect(ssl, &QSslSocket::encrypted, this, [this, request] {
-                Q_EMIT connected();
+                connected();
                 m_socket->write(request);
             });
             ssl->connectToHostEncrypted(url.host(), port);
@@ -70,7 +70,7 @@ public:
             if (m_hold)
                 setLowWater(HOLD_BYTES); // asked for before there was a connection
 #endif
-            Q_EMIT connected();
+            connected();
             m_socket->write(request);
         });
         m_socket->connectToHost(url.host(), port);
@@ -125,7 +125,7 @@ public:
         if (!m_hold || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
             return;
         if (m_socket->bytesAvailable() > 0) {
-            Q_EMIT readyRead(); // older bytes Qt's socket holds go first
+            readyRead(); // older bytes Qt's socket holds go first
             return;
         }
         const QPointer<TcpTransport> self = this;
@@ -139,7 +139,7 @@ public:
                 return;
             piece.resize(got);
             m_pulled = std::move(piece);
-            Q_EMIT readyRead(); // the reader takes it all, or aborts, or is done
+            readyRead(); // the reader takes it all, or aborts, or is done
             if (!self || !m_hold || !m_socket || !m_pulled.isEmpty())
                 return;
         }

@@ -35,8 +35,8 @@ public:
 
     // What happens, told to the exchange the transport belongs to, at once. Plain calls
     // rather than signals: one exchange listens, and every call of the app makes a
-    // transport, which then needs no connections (a transport still tells them with
-    // Q_EMIT, as it would a signal). Nothing is told once the exchange has let go.
+    // transport, which then needs no connections. Nothing is told once the exchange has
+    // let go.
     void connected();
     void readyRead();
     // The peer ended the connection; what it sent before may still be read.
