@@ -184,16 +184,6 @@ void FakeRequest::drop()
         end();
 }
 
-QList<FakeRequest *> FakeCameraNetwork::pending() const
-{
-    QList<FakeRequest *> open;
-    for (FakeRequest *request : m_requests) {
-        if (request->isWaiting())
-            open.append(request);
-    }
-    return open;
-}
-
 FakeRequest *FakeCameraNetwork::oldest(QLatin1StringView method) const
 {
     // Asked after every moment at which timers fire: no list is made for it. The app's

@@ -82,8 +82,6 @@ public:
     static DeviceDescription cameraDescription();
     // Runs what the answers set off: queued calls, zero timers, deferred deletes.
     static void settle();
-    // Requests sent and not yet answered, oldest first.
-    QList<FakeRequest *> pending() const;
     // The oldest pending request for `method` ("" matches any); nullptr when none.
     FakeRequest *oldest(QLatin1StringView method) const;
     // How many pending requests `predicate` holds for; no list is made for it.

@@ -155,14 +155,13 @@ QMetaObject::Connection Device::listenOnce(const QString &key, QObject *context,
 
 QByteArray Device::requestBody(const QString &method, const QString &paramsJson)
 {
-    // A plain method name (all of the app's) is quoted in place, without a text of its own.
-    if (isPlain(method))
-        return QString(u"{\"method\": \"" % method % u"\", \"params\": " % paramsJson
+    const auto body = [&paramsJson](const auto &quotedMethod) {
+        return QString(u"{\"method\": " % quotedMethod % u", \"params\": " % paramsJson
                        % u", \"id\": 1, \"version\": \"1.0\"}")
             .toUtf8();
-    return QString(u"{\"method\": " % jsonString(method) % u", \"params\": " % paramsJson
-                   % u", \"id\": 1, \"version\": \"1.0\"}")
-        .toUtf8();
+    };
+    // A plain method name (all of the app's) is quoted in place, without a text of its own.
+    return isPlain(method) ? body(u'"' % method % u'"') : body(jsonString(method));
 }
 
 ApiUrlLoader *Device::callApi(const QString &key, const QString &method, const QString &paramsJson,

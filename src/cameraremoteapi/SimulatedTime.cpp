@@ -56,10 +56,15 @@ void SimulatedTime::setNow(qint64 ns)
         LinkClock::s_simulatedNs.store(ns, std::memory_order_relaxed);
 }
 
+std::vector<SimulatedTime::Timer>::iterator SimulatedTime::position(int id)
+{
+    return std::lower_bound(m_timers.begin(), m_timers.end(), id,
+                            [](const Timer &timer, int id) { return timer.id < id; });
+}
+
 std::vector<SimulatedTime::Timer>::iterator SimulatedTime::find(int id)
 {
-    const auto it = std::lower_bound(m_timers.begin(), m_timers.end(), id,
-                                     [](const Timer &timer, int id) { return timer.id < id; });
+    const auto it = position(id);
     return it != m_timers.end() && it->id == id ? it : m_timers.end();
 }
 
@@ -78,8 +83,7 @@ void SimulatedTime::registerTimer(int timerId, qint64 interval, Qt::TimerType ti
 {
     const Timer timer {timerId, qMax<qint64>(0, interval), timerType, object,
                        nowNs() + qMax<qint64>(0, interval) * 1000000, ++m_order};
-    const auto it = std::lower_bound(m_timers.begin(), m_timers.end(), timerId,
-                                     [](const Timer &t, int id) { return t.id < id; });
+    const auto it = position(timerId);
     if (it != m_timers.end() && it->id == timerId)
         *it = timer;
     else

@@ -74,6 +74,8 @@ private:
     };
 
     void setNow(qint64 ns);
+    // Where timer `id` is in m_timers, or would go.
+    std::vector<Timer>::iterator position(int id);
     // The timer `id`, or m_timers.end().
     std::vector<Timer>::iterator find(int id);
     bool runPosted();
