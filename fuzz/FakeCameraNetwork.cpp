@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -77,6 +78,14 @@ QByteArray FakeRequest::read(qint64 maxBytes)
         : QByteArray(m_answer.constData() + m_readAt, n);
     m_readAt += n;
     return taken;
+}
+
+qint64 FakeRequest::readInto(char *to, qint64 maxBytes)
+{
+    const qsizetype n = qsizetype(qBound<qint64>(0, maxBytes, m_arrived - m_readAt));
+    std::memcpy(to, m_answer.constData() + m_readAt, size_t(n));
+    m_readAt += n;
+    return n;
 }
 
 void FakeRequest::abort()

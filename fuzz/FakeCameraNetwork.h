@@ -41,6 +41,7 @@ public:
     void open(const QUrl &url, const QByteArray &request) override;
     qint64 bytesAvailable() const override { return m_arrived - m_readAt; }
     QByteArray read(qint64 maxBytes) override;
+    qint64 readInto(char *to, qint64 maxBytes) override;
     void abort() override;
 
     quint64 sequence = 0;

@@ -23,7 +23,7 @@ struct ScriptedResponse
 {
     // Drip: status line and headers at once, then the body one byte per dripIntervalMs.
     // Raw: the body is the whole answer, bytes as they are; the connection stays open
-    // unless closeAfterRaw.
+    // unless closeAfterRaw; with rawPiece, they go rawPiece bytes at a time, 1 ms apart.
     enum class Action { Answer, Drop, Hold, Drip, Raw } action = Action::Answer;
     int status = 200;
     QByteArray body;
@@ -31,6 +31,7 @@ struct ScriptedResponse
     QByteArray contentType = "application/json";
     int dripIntervalMs = 1000;
     bool closeAfterRaw = false;
+    int rawPiece = 0;
 };
 
 class ScriptedHttpServer
@@ -96,11 +97,28 @@ private:
             case ScriptedResponse::Action::Drop:
                 socket->abort();
                 return;
-            case ScriptedResponse::Action::Raw:
-                socket->write(response.body);
-                if (response.closeAfterRaw)
-                    socket->disconnectFromHost();
+            case ScriptedResponse::Action::Raw: {
+                if (response.rawPiece <= 0) {
+                    socket->write(response.body);
+                    if (response.closeAfterRaw)
+                        socket->disconnectFromHost();
+                    return;
+                }
+                auto *pace = new QTimer(socket);
+                auto sent = std::make_shared<qsizetype>(0);
+                QObject::connect(pace, &QTimer::timeout, socket, [socket, pace, sent, response] {
+                    socket->write(response.body.mid(*sent, response.rawPiece));
+                    socket->flush();
+                    *sent += response.rawPiece;
+                    if (*sent < response.body.size())
+                        return;
+                    pace->stop();
+                    if (response.closeAfterRaw)
+                        socket->disconnectFromHost();
+                });
+                pace->start(1);
                 return;
+            }
             case ScriptedResponse::Action::Drip: {
                 socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n"
                               + "Content-Type: " + response.contentType + "\r\n"

@@ -605,49 +605,56 @@ void TestDevice::pollAnswer_data()
     QTest::addColumn<QByteArray>("answer"); // the raw bytes of the poll's answer
     QTest::addColumn<bool>("close"); // the peer closes after them
     QTest::addColumn<bool>("success");
+    QTest::addColumn<int>("piece"); // sent this many bytes at a time (0: at once)
+    // A short answer also comes a few bytes at a time: every line and the body then span
+    // arrivals.
+    const auto row = [](const char *name, const QByteArray &answer, bool close, bool success) {
+        QTest::newRow(name) << answer << close << success << 0;
+        if (answer.size() < 1024)
+            QTest::addRow("%s, 3 bytes at a time", name) << answer << close << success << 3;
+    };
 
     const QByteArray json = R"({"result": [null, {"cameraStatus": "IDLE"}], "id": 1})";
     const QByteArray ok = "HTTP/1.1 200 OK\r\n";
     const QByteArray line(HttpExchange::MAX_LINE_BYTES + 1, 'a');
     const QByteArray length = "Content-Length: " + QByteArray::number(json.size()) + "\r\n\r\n";
-    QTest::newRow("length given") << ok + length + json << false << true;
-    QTest::newRow("chunked") << ok + "Transfer-Encoding: chunked\r\n\r\n5\r\n" + json.left(5)
-            + "\r\n" + QByteArray::number(json.size() - 5, 16) + ";x=y\r\n" + json.mid(5)
-            + "\r\n0\r\n\r\n" << false
-                             << true;
-    QTest::newRow("up to the end of the connection") << ok + "\r\n" + json << true << true;
-    QTest::newRow("header names in any case, blanks around the value")
-        << ok + "CONTENT-length:\t" + QByteArray::number(json.size()) + " \r\n\r\n" + json
-        << false << true;
+    row("length given", ok + length + json, false, true);
+    row("chunked",
+        ok + "Transfer-Encoding: chunked\r\n\r\n5\r\n" + json.left(5) + "\r\n"
+            + QByteArray::number(json.size() - 5, 16) + ";x=y\r\n" + json.mid(5) + "\r\n0\r\n\r\n",
+        false, true);
+    row("up to the end of the connection", ok + "\r\n" + json, true, true);
+    row("header names in any case, blanks around the value",
+        ok + "CONTENT-length:\t" + QByteArray::number(json.size()) + " \r\n\r\n" + json, false,
+        true);
     // No colon, no header: the length is not given, the body lasts up to the end.
-    QTest::newRow("a line without a colon names no header")
-        << ok + "Content-Length\r\n\r\n" + json << true << true;
-    QTest::newRow("after an informational answer")
-        << "HTTP/1.1 100 Continue\r\n\r\n" + ok + length + json << false << true;
-    QTest::newRow("error status, JSON error body") << QByteArray(
-        "HTTP/1.1 500 Oops\r\nContent-Length: 30\r\n\r\n{\"error\": [1, \"Any\"], \"id\": 1}")
-                                                   << false << false;
-    QTest::newRow("status line beyond the limit") << "HTTP/1.1 200 " + line << false << false;
-    QTest::newRow("header line beyond the limit") << ok + "X-A: " + line << false << false;
-    QTest::newRow("too many header lines")
-        << ok + QByteArray("X-A: b\r\n").repeated(HttpExchange::MAX_HEADER_LINES + 1) << false
-        << false;
-    QTest::newRow("too many informational answers")
-        << QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(HttpExchange::MAX_HEADER_LINES + 1)
-            + ok + length + json
-        << false << false;
-    QTest::newRow("length beyond the limit") << ok
-            + "Content-Length: " + QByteArray::number(ApiUrlLoader::MAX_ANSWER_BYTES + 1)
-            + "\r\n\r\n" << false << false;
-    QTest::newRow("chunk size that overflows")
-        << ok + "Transfer-Encoding: chunked\r\n\r\n1000000000000000000000001\r\n"
-        << false << false;
-    QTest::newRow("chunks beyond the limit") << ok + "Transfer-Encoding: chunked\r\n\r\n"
-            + QByteArray::number(ApiUrlLoader::MAX_ANSWER_BYTES + 1, 16)
-            + "\r\n" << false << false;
-    QTest::newRow("not HTTP") << QByteArray("SSH-2.0-Server\r\n") << false << false;
-    QTest::newRow("closed before the whole body")
-        << ok + "Content-Length: 500\r\n\r\n" + json << true << false;
+    row("a line without a colon names no header", ok + "Content-Length\r\n\r\n" + json, true, true);
+    row("after an informational answer", "HTTP/1.1 100 Continue\r\n\r\n" + ok + length + json,
+        false, true);
+    row("error status, JSON error body",
+        QByteArray(
+            "HTTP/1.1 500 Oops\r\nContent-Length: 30\r\n\r\n{\"error\": [1, \"Any\"], \"id\": 1}"),
+        false, false);
+    row("status line beyond the limit", "HTTP/1.1 200 " + line, false, false);
+    row("header line beyond the limit", ok + "X-A: " + line, false, false);
+    row("too many header lines",
+        ok + QByteArray("X-A: b\r\n").repeated(HttpExchange::MAX_HEADER_LINES + 1), false, false);
+    row("too many informational answers",
+        QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(HttpExchange::MAX_HEADER_LINES + 1)
+            + ok + length + json,
+        false, false);
+    row("length beyond the limit",
+        ok + "Content-Length: " + QByteArray::number(ApiUrlLoader::MAX_ANSWER_BYTES + 1)
+            + "\r\n\r\n",
+        false, false);
+    row("chunk size that overflows",
+        ok + "Transfer-Encoding: chunked\r\n\r\n1000000000000000000000001\r\n", false, false);
+    row("chunks beyond the limit",
+        ok + "Transfer-Encoding: chunked\r\n\r\n"
+            + QByteArray::number(ApiUrlLoader::MAX_ANSWER_BYTES + 1, 16) + "\r\n",
+        false, false);
+    row("not HTTP", QByteArray("SSH-2.0-Server\r\n"), false, false);
+    row("closed before the whole body", ok + "Content-Length: 500\r\n\r\n" + json, true, false);
 }
 
 // The poll's answer is read by the poll's own reader: every part of it is bounded, and
@@ -657,6 +664,7 @@ void TestDevice::pollAnswer()
     QFETCH(QByteArray, answer);
     QFETCH(bool, close);
     QFETCH(bool, success);
+    QFETCH(int, piece);
     int polls = 0;
     ScriptedHttpServer http([&](const ScriptedRequest &request) {
         ScriptedResponse response;
@@ -668,6 +676,7 @@ void TestDevice::pollAnswer()
             response.action = ScriptedResponse::Action::Raw;
             response.body = answer;
             response.closeAfterRaw = close;
+            response.rawPiece = piece;
         } else {
             response.action = ScriptedResponse::Action::Hold;
         }

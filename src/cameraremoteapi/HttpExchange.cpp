@@ -18,6 +18,9 @@ namespace {
 
 // Big reads: a live view stream brings about a megabyte a second.
 constexpr qint64 READ_CHUNK = 64 * 1024;
+// Arrivals up to this size are copied into the exchange's own buffer, which then needs no
+// allocation per arrival; bigger ones are handed over as the socket's buffers, uncopied.
+constexpr qint64 SMALL_READ = 2048;
 // Held, the connection tells of bytes only once this many wait: far more than a live view
 // brings between two looks, so it stays quiet, yet a flood is still read as it comes.
 constexpr int HOLD_BYTES = 1024 * 1024;
@@ -89,6 +92,16 @@ public:
             return part;
         }
         return m_socket ? m_socket->read(maxBytes) : QByteArray();
+    }
+    qint64 readInto(char *to, qint64 maxBytes) override
+    {
+        if (!m_pulled.isEmpty()) {
+            const qint64 n = std::min<qint64>(maxBytes, m_pulled.size());
+            std::memcpy(to, m_pulled.constData(), size_t(n));
+            m_pulled.remove(0, n);
+            return n;
+        }
+        return m_socket ? std::max<qint64>(0, m_socket->read(to, maxBytes)) : 0;
     }
     void abort() override
     {
@@ -201,6 +214,13 @@ const RequestHead &requestHead(const QUrl &url)
 void setHttpTransportFactory(HttpTransportFactory factory)
 {
     transportFactory = std::move(factory);
+}
+
+qint64 HttpTransport::readInto(char *to, qint64 maxBytes)
+{
+    const QByteArray piece = read(maxBytes);
+    std::memcpy(to, piece.constData(), size_t(piece.size()));
+    return piece.size();
 }
 
 void HttpTransport::connected()
@@ -401,9 +421,23 @@ void HttpExchange::onReadyRead()
         if (m_answerDeadlineMs > 0 && !m_answerDeadlineTimer.isActive())
             m_answerDeadlineTimer.start(m_answerDeadlineMs, this); // the first byte of the answer
         m_activeAt = m_clock.elapsed();
+        const qint64 available = std::min(READ_CHUNK, m_transport->bytesAvailable());
+        if (available <= SMALL_READ && m_in.isDetached()) {
+            // A few bytes (an answer that trickles in): behind what is left, in place. What
+            // is left is at most the start of one bounded line, so the buffer stays small.
+            m_in.remove(0, m_at);
+            const qsizetype kept = m_in.size();
+            if (m_in.capacity() < kept + available)
+                m_in.reserve(std::max<qsizetype>(2 * (kept + available), 512));
+            m_in.resize(kept + available);
+            m_in.resize(kept + m_transport->readInto(m_in.data() + kept, available));
+            m_at = 0;
+            if (!advance())
+                return;
+            continue;
+        }
         // Exactly what is there: a socket then hands over its own buffer, not a copy.
-        const QByteArray piece
-            = m_transport->read(std::min(READ_CHUNK, m_transport->bytesAvailable()));
+        const QByteArray piece = m_transport->read(available);
         if (m_at >= m_in.size()) {
             m_in = piece;
         } else {

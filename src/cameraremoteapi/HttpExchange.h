@@ -24,6 +24,9 @@ public:
     virtual void open(const QUrl &url, const QByteArray &request) = 0;
     virtual qint64 bytesAvailable() const = 0;
     virtual QByteArray read(qint64 maxBytes) = 0;
+    // Copies up to `maxBytes` of what waits to `to`; how many it copied. Spares a buffer
+    // per read where only a few bytes come at a time.
+    virtual qint64 readInto(char *to, qint64 maxBytes);
     // Hangs up at once; no signal follows.
     virtual void abort() = 0;
     // While held, bytes that arrive wait where they are, without a readyRead, until pull()
