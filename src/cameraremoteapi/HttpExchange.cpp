@@ -423,28 +423,25 @@ void HttpExchange::onReadyRead()
         m_activeAt = m_clock.elapsed();
         const qint64 available = std::min(READ_CHUNK, m_transport->bytesAvailable());
         if (available <= SMALL_READ && m_in.isDetached()) {
-            // A few bytes (an answer that trickles in): behind what is left, in place. What
-            // is left is at most the start of one bounded line, so the buffer stays small.
-            m_in.remove(0, m_at);
-            const qsizetype kept = m_in.size();
-            if (m_in.capacity() < kept + available)
-                m_in.reserve(std::max<qsizetype>(2 * (kept + available), 512));
+            // A few bytes (an answer that trickles in): behind what is left, which moves to
+            // the start of the buffer, so the buffer is reused; it grows by doubling. What
+            // is left is at most the start of one bounded line, so it stays small.
+            const qsizetype kept = m_in.size() - m_at;
+            if (m_at > 0 && kept > 0)
+                std::memmove(m_in.data(), m_in.constData() + m_at, size_t(kept));
             m_in.resize(kept + available);
             m_in.resize(kept + m_transport->readInto(m_in.data() + kept, available));
-            m_at = 0;
-            if (!advance())
-                return;
-            continue;
-        }
-        // Exactly what is there: a socket then hands over its own buffer, not a copy.
-        const QByteArray piece = m_transport->read(available);
-        if (m_at >= m_in.size()) {
-            m_in = piece;
         } else {
-            // What is left is at most the start of one bounded line: moved to the front
-            // in place, so an answer that trickles in is not copied once per piece.
-            m_in.remove(0, m_at);
-            m_in.append(piece);
+            // Exactly what is there: a socket then hands over its own buffer, not a copy.
+            const QByteArray piece = m_transport->read(available);
+            if (m_at >= m_in.size()) {
+                m_in = piece;
+            } else {
+                // What is left is at most the start of one bounded line: moved to the
+                // front in place, so an answer that trickles in is not copied once per piece.
+                m_in.remove(0, m_at);
+                m_in.append(piece);
+            }
         }
         m_at = 0;
         if (!advance())
