@@ -1,6 +1,7 @@
 // Every mode screen, laid out over the live view with the root view's own buttons, at
 // phone and desktop sizes in both orientations and both languages: no two controls
-// overlap, each lies wholly on screen, and each has an accessible name.
+// overlap, each lies wholly on screen and has an accessible name, and no status text is
+// cut off.
 #include "CameraSimulator.h"
 #include "SorvaneAndroid.h"
 #include "ane/intent/IntentANE.h"
@@ -26,10 +27,12 @@ Q_IMPORT_QML_PLUGIN(SorvanePlugin)
 
 namespace {
 
+// Another instance holds the watch channel: the smart watch screen shows its longest text.
 class QuietExtension : public IntentExtension
 {
 public:
     QVariant call(const QString &, const QVariantList &) override { return QVariant(); }
+    bool broadcastChannelTaken() const override { return true; }
 };
 
 struct Control
@@ -38,6 +41,7 @@ struct Control
     QRectF rect;
     QString accessibleName;
     bool panel = false;
+    bool truncated = false;
 };
 
 // A panel or plate of the screen's own (a series' status, the banner, a prompt, a toast):
@@ -81,7 +85,8 @@ void collect(QQuickItem *item, QList<Control> &out)
                     item->inherits("QQuickLabel")
                             || QByteArray(item->metaObject()->className()).startsWith("ModeLabel")
                         ? text
-                        : accessibleName(item)});
+                        : accessibleName(item),
+                    false, item->property("truncated").toBool()});
         return;
     }
     const auto children = item->childItems();
@@ -353,6 +358,9 @@ void TestLayout::controlsFitWithoutOverlap()
                              qPrintable(where + ": off screen: " + a.what + " " + text(a.rect)));
                     QVERIFY2(a.panel || !a.accessibleName.trimmed().isEmpty(),
                              qPrintable(where + ": no accessible name: " + a.what));
+                    // A status text gives way only where its zone is too narrow for it.
+                    QVERIFY2(!a.truncated,
+                             qPrintable(where + ": cut off: " + a.what + " " + text(a.rect)));
                     // Everything tappable is a whole touch target (48 at 160 dpi).
                     if (!a.panel && !a.what.startsWith("QQuickLabel") && !a.what.startsWith("ModeLabel")
                         && !a.what.startsWith("ValueLabel")) {
@@ -429,6 +437,20 @@ void TestLayout::controlsFitWithoutOverlap()
                 return;
         }
     }
+
+    // Out of Program Auto the bracketing mode offers to switch back, in the middle band,
+    // beneath the labels and the camera's readout and over no button.
+    view->onModeSelected(QStringLiteral("BRACKETING"));
+    view->device()->setExposureMode(QStringLiteral("Aperture"));
+    QQuickItem *message = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((message = findNamed(screen, QStringLiteral("exposureModeMessage")))
+                                 && message->isVisible(),
+                             10000);
+    checkSizes(QStringLiteral("BRACKETING"), QStringLiteral("message"), false);
+    if (QTest::currentTestFailed())
+        return;
+    view->device()->setExposureMode(QStringLiteral("Program Auto"));
+    QTRY_VERIFY_WITH_TIMEOUT(!message->isVisible(), 10000);
 
     // The camera stops answering: the banner takes the top of the middle band in every
     // mode, under its labels.

@@ -41,7 +41,8 @@ Item {
             text: Messages.wrapped(overlay.alert.message)
             color: Theme.text
             font.pixelSize: Theme.body
-            lineHeight: Theme.lineHeight
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Theme.lineHeightFor(font.pixelSize)
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             Accessible.role: Accessible.AlertMessage

@@ -42,7 +42,8 @@ ModalPanel {
                 color: Theme.text
                 font.pixelSize: Theme.status
                 font.bold: true
-                lineHeight: Theme.lineHeight
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Theme.lineHeightFor(font.pixelSize)
                 wrapMode: Text.Wrap
             }
             PanelButton {

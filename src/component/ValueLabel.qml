@@ -24,8 +24,11 @@ Label {
     verticalAlignment: Text.AlignVCenter
     horizontalAlignment: Text.AlignRight
     elide: Text.ElideRight
+    // Measured as the label lays its text out (a font metric's advance can fall a fraction
+    // short of that, and the text then lost its last glyph).
     readonly property real plateWidth: Math.min(maximumWidth,
-                                                Math.ceil(Math.max(shown.advanceWidth, widestShown.advanceWidth))
+                                                Math.ceil(Math.max(implicitWidth - leftPadding - rightPadding,
+                                                                   widestShown.implicitWidth))
                                                 + leftPadding + rightPadding)
     width: plateWidth
     height: Theme.plateHeight(font.pixelSize)
@@ -35,6 +38,5 @@ Label {
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 
-    TextMetrics { id: shown; font: label.font; text: label.text }
-    TextMetrics { id: widestShown; font: label.font; text: label.widest }
+    Text { id: widestShown; visible: false; font: label.font; text: label.widest }
 }

@@ -25,11 +25,22 @@ Item {
     onHeightChanged: mode.resize(width, height)
     Component.onCompleted: mode.resize(width, height)
 
+    // Where the root view's banner or value strip ends, when one shows: the message
+    // stays beneath it.
+    property real middleBandTop: 0
+    // The message does not fit between the root view's value strip (one list-size plate
+    // under the labels) and the picker row: the strip gives it its room meanwhile.
+    readonly property bool middleBandMessage: exposureModeMessage.visible
+            && exposureModeMessage.height > pickerGroup.y - Theme.space8
+               - (upperRightLabelGroup.y + upperRightLabelGroup.height + Theme.space8 + Theme.plateList + Theme.space8)
     // Where the status zone ends: the banner comes beneath it.
     readonly property real statusBottom: stepPlate.visible ? stepPlate.y + stepPlate.height
                                                            : upperRightLabelGroup.y + upperRightLabelGroup.height
+    // Stacked, each label has the zone's whole width (in landscape up to the shutter
+    // column); in one row, a third of it.
     readonly property real labelRoom: portrait ? width - Theme.statusZoneLeft - Theme.space8
-                                               : (width - Theme.statusZoneLeft) / 3
+                                               : labelsStacked ? shootGroup.x - Theme.space12 - Theme.statusZoneLeft
+                                                               : (width - Theme.statusZoneLeft) / 3
 
     GridLayout {
         id: upperRightLabelGroup
@@ -128,10 +139,12 @@ Item {
         // landscape window leave it little height.
         x: screen.portrait ? (screen.width - width) / 2
                            : Math.max(shootGroup.modeButtonReserve, (shootGroup.x - width) / 2)
-        y: Math.max(upperRightLabelGroup.y + upperRightLabelGroup.height + Theme.space8,
+        y: Math.max(Math.max(screen.middleBandTop, upperRightLabelGroup.y + upperRightLabelGroup.height)
+                    + Theme.space8,
                     Math.min((screen.height - height) / 2, pickerGroup.y - height - Theme.space8))
         // In landscape it keeps clear of the shutter column at the right edge.
-        width: Math.min(screen.width - (screen.portrait ? 2 * Theme.space16 : 240),
+        width: Math.min(screen.portrait ? screen.width - 2 * Theme.space16
+                                        : shootGroup.x - Theme.space12 - shootGroup.modeButtonReserve,
                         messageColumn.implicitWidth + 2 * Theme.space16)
         // Tighter in a landscape window, where the height between labels and pickers is short.
         height: visible ? messageColumn.implicitHeight + (screen.portrait ? 2 * Theme.space16 : Theme.space16) : 0
@@ -149,7 +162,8 @@ Item {
                 text: Messages.wrapped(screen.mode.exposureModeMessageText)
                 color: Theme.text
                 font.pixelSize: Theme.body
-                lineHeight: Theme.lineHeight
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Theme.lineHeightFor(font.pixelSize)
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true

@@ -149,7 +149,8 @@ Item {
             text: Messages.wrapped(screen.mode.captions[0])
             color: Theme.text
             font.pixelSize: Theme.body
-            lineHeight: Theme.lineHeight
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Theme.lineHeightFor(font.pixelSize)
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             Accessible.role: Accessible.StaticText

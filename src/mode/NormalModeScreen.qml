@@ -26,8 +26,11 @@ Item {
 
     // Where the status zone ends: the banner comes beneath it.
     readonly property real statusBottom: upperRightLabelGroup.y + upperRightLabelGroup.height
+    // Stacked, each label has the zone's whole width (in landscape up to the shutter
+    // column); in one row, a third of it.
     readonly property real labelRoom: portrait ? width - Theme.statusZoneLeft - Theme.space8
-                                               : (width - Theme.statusZoneLeft) / 3
+                                               : labelsStacked ? shootGroup.x - Theme.space12 - Theme.statusZoneLeft
+                                                               : (width - Theme.statusZoneLeft) / 3
 
     GridLayout {
         id: upperRightLabelGroup

@@ -17,7 +17,8 @@ Item {
         text: Messages.wrapped(screen.mode.message)
         color: screen.state === "fail" ? Theme.error : Theme.text
         font.pixelSize: Theme.body
-        lineHeight: Theme.lineHeight
+        lineHeightMode: Text.FixedHeight
+        lineHeight: Theme.lineHeightFor(font.pixelSize)
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -18,6 +18,8 @@ Item {
 
     // Where the status zone ends: the banner comes beneath it.
     readonly property real statusBottom: modeLabel.y + modeLabel.height
+    // Where the root view's banner or value strip ends, when one shows.
+    property real middleBandTop: 0
 
     ModeLabel {
         id: modeLabel
@@ -51,6 +53,7 @@ Item {
             anchors.centerIn: parent
 
             Label {
+                id: outputTitle
                 height: Theme.plateBody
                 verticalAlignment: Text.AlignVCenter
                 text: screen.mode.outputToLabel
@@ -80,9 +83,19 @@ Item {
             // Whether the pictures reach a watch: none connected, how many, or another
             // running instance holding the connection.
             Text {
+                id: watchConnectionLabel
                 objectName: "watchConnectionLabel"
+                // Waits while the panel with it would reach into the banner.
+                readonly property real panelBottom: screen.portrait ? shootGroup.y - Theme.space12
+                                                                    : screen.height - Theme.space8
                 visible: text !== ""
-                width: Math.min(implicitWidth, screen.width - 2 * Theme.statusZoneLeft)
+                         && panelBottom - 2 * Theme.space8 - outputTitle.height - smartWatchMN2RadioButton.height
+                            - smartWatchSW2RadioButton.height - implicitHeight >= screen.middleBandTop + Theme.space8
+                // Portrait: the window's width; landscape: between the Mode button and the
+                // shutter column. A narrower box stacked lines up into the banner.
+                width: Math.min(implicitWidth, (screen.portrait ? screen.width - Theme.space8
+                                                                : shootGroup.x - Theme.space12)
+                                - outputGroup.x - 2 * Theme.space12)
                 text: Messages.wrapped(screen.mode.watchConnectionLabel)
                 color: screen.mode.watchChannelTaken ? Theme.warning : Theme.text2
                 font.pixelSize: Theme.body

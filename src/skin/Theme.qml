@@ -110,6 +110,11 @@ QtObject {
     // Lines per em: Japanese glyphs need the taller line.
     readonly property bool japanese: Messages.japanese
     readonly property real lineHeight: japanese ? 1.5 : 1.25
+    // A text's line in pixels, for `lineHeightMode: Text.FixedHeight`: a multiple of the
+    // font's own line would make Japanese lines a third taller again than English ones.
+    function lineHeightFor(pixelSize) {
+        return Math.round(pixelSize * lineHeight)
+    }
 
     // Motion (ms)
     readonly property int press: 80

@@ -16,6 +16,9 @@ Item {
     // Where the showing mode's status zone ends (its labels, a series' status), so that
     // the banner comes beneath it.
     property real modeStatusBottom: 0
+    // The showing mode has a message for the middle band that must not wait and that
+    // needs the value strip's room.
+    property bool modeMiddleBandMessage: false
     // Under the mode's status zone, the camera's own readout, when it shows.
     readonly property real statusZoneBottom: valueStrip.visible ? valueStrip.y + valueStrip.height
                                                                 : modeStatusBottom
@@ -76,6 +79,13 @@ Item {
                 when: modeLoader.visible && modeLoader.item !== null
                 value: modeLoader.item && modeLoader.item.statusBottom !== undefined
                        ? modeLoader.item.statusBottom : 0
+                restoreMode: Binding.RestoreNone
+            }
+            Binding {
+                target: root
+                property: "modeMiddleBandMessage"
+                when: modeLoader.visible && modeLoader.item !== null
+                value: modeLoader.item && modeLoader.item.middleBandMessage === true
                 restoreMode: Binding.RestoreNone
             }
             Component.onCompleted: setSource(screen, { mode: controller })
@@ -188,8 +198,9 @@ Item {
         visible: root.rootView.valueStrip.shown && root.rootView.liveViewShown && !root.underPicture
                  && root.rootView.postview.showsThumbnailOver(root.rootView.state)
                  && !root.rootView.timeLapse.playerOpen
-                 // A low window has no room for both under the status: the banner first.
-                 && !(root.rootView.cameraNotAnswering && root.height < 480)
+                 // A low window has no room for both under the status: the banner first;
+                 // and a mode's message that would not fit under it.
+                 && !(root.rootView.cameraNotAnswering && root.height < 480) && !root.modeMiddleBandMessage
     }
 
     // Under the toasts, so that Save can say how it went.
@@ -324,7 +335,8 @@ Item {
                 text: Messages.wrapped(root.rootView.cameraNotAnsweringLabel)
                 color: Theme.text
                 font.pixelSize: Theme.body
-                lineHeight: Theme.lineHeight
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Theme.lineHeightFor(font.pixelSize)
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
             }

@@ -21,7 +21,8 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         color: Theme.text
         font.pixelSize: Theme.body
-        lineHeight: Theme.lineHeight
+        lineHeightMode: Text.FixedHeight
+        lineHeight: Theme.lineHeightFor(font.pixelSize)
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         leftPadding: Theme.space12
