@@ -422,6 +422,7 @@ void HttpExchange::onReadyRead()
             m_answerDeadlineTimer.start(m_answerDeadlineMs, this); // the first byte of the answer
         m_activeAt = m_clock.elapsed();
         const qint64 available = std::min(READ_CHUNK, m_transport->bytesAvailable());
+        qint64 got = 0;
         if (available <= SMALL_READ && m_in.isDetached()) {
             // A few bytes (an answer that trickles in): behind what is left, which moves to
             // the start of the buffer, so the buffer is reused; it grows by doubling. What
@@ -430,10 +431,13 @@ void HttpExchange::onReadyRead()
             if (m_at > 0 && kept > 0)
                 std::memmove(m_in.data(), m_in.constData() + m_at, size_t(kept));
             m_in.resize(kept + available);
-            m_in.resize(kept + m_transport->readInto(m_in.data() + kept, available));
+            got = std::clamp<qint64>(m_transport->readInto(m_in.data() + kept, available), 0,
+                                     available);
+            m_in.resize(kept + got);
         } else {
             // Exactly what is there: a socket then hands over its own buffer, not a copy.
             const QByteArray piece = m_transport->read(available);
+            got = piece.size();
             if (m_at >= m_in.size()) {
                 m_in = piece;
             } else {
@@ -444,7 +448,9 @@ void HttpExchange::onReadyRead()
             }
         }
         m_at = 0;
-        if (!advance())
+        // A transport that says bytes wait but gives none is read again at its next notice,
+        // not in a loop here.
+        if (!advance() || got == 0)
             return;
     }
 }
