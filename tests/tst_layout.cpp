@@ -449,11 +449,9 @@ void TestLayout::controlsFitWithoutOverlap()
     checkSizes(QStringLiteral("BRACKETING"), QStringLiteral("message"), false);
     if (QTest::currentTestFailed())
         return;
-    view->device()->setExposureMode(QStringLiteral("Program Auto"));
-    QTRY_VERIFY_WITH_TIMEOUT(!message->isVisible(), 10000);
-
     // The camera stops answering: the banner takes the top of the middle band in every
-    // mode, under its labels.
+    // mode, under its labels; the camera stays out of Program Auto, so the bracketing
+    // message shows under the banner.
     sim.setStreamFault({camsim::StreamFault::Kind::Stall});
     camsim::ApiFault silent;
     silent.kind = camsim::ApiFault::Kind::NoAnswer;
@@ -463,6 +461,11 @@ void TestLayout::controlsFitWithoutOverlap()
                                 QStringLiteral("MOTION_DETECTOR"), QStringLiteral("BRACKETING"),
                                 QStringLiteral("SMART_WATCH")}) {
         view->onModeSelected(mode);
+        if (mode == QLatin1String("BRACKETING")) {
+            QTRY_VERIFY_WITH_TIMEOUT((message = findNamed(screen, QStringLiteral("exposureModeMessage")))
+                                         && message->isVisible(),
+                                     10000);
+        }
         checkSizes(mode, QStringLiteral("banner"), false);
         if (QTest::currentTestFailed())
             return;

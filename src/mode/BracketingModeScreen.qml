@@ -28,11 +28,26 @@ Item {
     // Where the root view's banner or value strip ends, when one shows: the message
     // stays beneath it.
     property real middleBandTop: 0
+    // Where the root view's banner would end with no value strip above it; 0 while none shows.
+    property real bannerBottom: 0
+    readonly property real labelsBottom: upperRightLabelGroup.y + upperRightLabelGroup.height
+    // The message's heights with its text and with its button alone, whether or not it shows,
+    // so that what gives way never depends on the message itself.
+    readonly property real messagePadding: portrait ? 2 * Theme.space16 : Theme.space16
+    readonly property real messageCompactHeight: setProgramAutoButton.implicitHeight + messagePadding
+    readonly property real messageFullHeight: messageCompactHeight + messageText.implicitHeight + messageColumn.spacing
+    // Between the banner (or the labels) and the picker row, the value strip given way.
+    readonly property real messageRoom: pickerGroup.y - Theme.space8 - Math.max(bannerBottom, labelsBottom) - Theme.space8
+    // Under the banner, where the whole message does not fit, its button stays and the text
+    // gives way (the button says what it does); where not even that fits, the message waits
+    // for the banner to go: the banner's button is the one that can help then.
+    readonly property bool messageCompact: bannerBottom > 0 && messageFullHeight > messageRoom
+    readonly property bool messageWaits: bannerBottom > 0 && messageCompactHeight > messageRoom
     // The message does not fit between the root view's value strip (one list-size plate
-    // under the labels) and the picker row: the strip gives it its room meanwhile.
+    // under the labels, or above the banner) and the picker row: the strip gives it its
+    // room meanwhile.
     readonly property bool middleBandMessage: exposureModeMessage.visible
-            && exposureModeMessage.height > pickerGroup.y - Theme.space8
-               - (upperRightLabelGroup.y + upperRightLabelGroup.height + Theme.space8 + Theme.plateList + Theme.space8)
+            && exposureModeMessage.height > messageRoom - Theme.plateList - Theme.space8
     // Where the status zone ends: the banner comes beneath it.
     readonly property real statusBottom: stepPlate.visible ? stepPlate.y + stepPlate.height
                                                            : upperRightLabelGroup.y + upperRightLabelGroup.height
@@ -134,7 +149,7 @@ Item {
     Panel {
         id: exposureModeMessage
         objectName: "exposureModeMessage"
-        visible: screen.mode.exposureModeMessageVisible
+        visible: screen.mode.exposureModeMessageVisible && !screen.messageWaits
         // In the middle, but below the labels and above the picker row, which in a
         // landscape window leave it little height.
         x: screen.portrait ? (screen.width - width) / 2
@@ -147,7 +162,7 @@ Item {
                                         : shootGroup.x - Theme.space12 - shootGroup.modeButtonReserve,
                         messageColumn.implicitWidth + 2 * Theme.space16)
         // Tighter in a landscape window, where the height between labels and pickers is short.
-        height: visible ? messageColumn.implicitHeight + (screen.portrait ? 2 * Theme.space16 : Theme.space16) : 0
+        height: visible ? (screen.messageCompact ? screen.messageCompactHeight : screen.messageFullHeight) : 0
 
         // A tap on the panel beside its button reaches nothing beneath it.
         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
@@ -159,6 +174,8 @@ Item {
             spacing: screen.portrait ? Theme.space12 : Theme.space8
 
             Label {
+                id: messageText
+                visible: !screen.messageCompact
                 text: Messages.wrapped(screen.mode.exposureModeMessageText)
                 color: Theme.text
                 font.pixelSize: Theme.body
@@ -176,6 +193,7 @@ Item {
                 objectName: "setProgramAutoButton"
                 primary: true
                 text: screen.mode.setProgramAutoLabel
+                Accessible.description: screen.messageCompact ? screen.mode.exposureModeMessageText : ""
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: screen.mode.onSetProgramAutoTapped()
             }

@@ -101,6 +101,12 @@ Item {
                             ? Qt.rect(rotateButton.x, rotateButton.y, rotateButton.width, rotateButton.height)
                             : Qt.rect(0, 0, 0, 0))
                 // A screen with a prompt in the middle band keeps it under the banner.
+                if (item.bannerBottom !== undefined)
+                    item.bannerBottom = Qt.binding(() => silenceBanner.visible
+                            ? (root.portrait ? Math.max(root.leftColumnBottom, root.modeStatusBottom)
+                                             : root.modeStatusBottom)
+                              + Theme.space8 + silenceBanner.height
+                            : 0)
                 if (item.middleBandTop !== undefined)
                     item.middleBandTop = Qt.binding(() => silenceBanner.visible
                                                     ? silenceBanner.y + silenceBanner.height
