@@ -21,6 +21,7 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(SorvanePlugin)
@@ -302,6 +303,7 @@ void TestLayout::controlsFitWithoutOverlap()
     auto *screen = qobject_cast<QQuickItem *>(object.get());
     QVERIFY2(screen, qPrintable(component.errorString()));
     screen->setParentItem(window.contentItem());
+    screen->setTransformOrigin(QQuickItem::TopLeft);
     window.resize(360, 640);
     screen->setSize(window.size());
     window.show();
@@ -327,11 +329,18 @@ void TestLayout::controlsFitWithoutOverlap()
     const auto checkSizes = [&](const QString &mode, const QString &state, bool openLists) {
         for (const QSize &portrait : sizes) {
             for (const QSize &size : {portrait, portrait.transposed()}) {
+                // A large window draws everything a quarter larger, as the application's
+                // window does: the screen is laid out at the smaller size and scaled.
+                const bool expanded = std::min(size.width(), size.height()) >= 720;
+                const qreal factor = expanded ? 1.25 : 1.0;
+                const QSizeF logical = QSizeF(size) / factor;
+                screen->setProperty("expanded", expanded);
+                screen->setScale(factor);
                 // One side at a time, as a window manager resizes.
-                screen->setWidth(size.width());
+                screen->setWidth(logical.width());
                 QTest::qWait(20);
                 window.resize(size);
-                screen->setSize(size);
+                screen->setSize(logical);
                 QTest::qWait(60);
                 if (!shots.isEmpty()) {
                     window.grabWindow().save(QStringLiteral("%1/%2-%3%4-%5x%6.png")
