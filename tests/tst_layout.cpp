@@ -13,6 +13,7 @@
 #include "mode/ModeView.h"
 #include "view/RootView.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -160,6 +161,19 @@ void checkPanelTexts(QQuickItem *item, const QString &where, QRectF panel = {})
 }
 
 // Each picker's list, opened: on screen and over no other control.
+// What a screen reader hears an item called.
+QString spokenName(QQuickItem *item)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// A pop-up's container is named for a screen reader, as what it holds is.
+void checkNamed(QQuickItem *popup, const QString &what)
+{
+    QVERIFY2(!spokenName(popup).trimmed().isEmpty(), qPrintable(what + ": container unnamed"));
+}
+
 void checkPopups(QQuickWindow &window, QQuickItem *screen, const QList<Control> &controls,
                  const QString &where)
 {
@@ -182,6 +196,7 @@ void checkPopups(QQuickWindow &window, QQuickItem *screen, const QList<Control> 
             = where + ": list of " + face->property("text").toString() + " " + text(list);
         QVERIFY2(bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(list),
                  qPrintable(what + " off screen"));
+        checkNamed(lists.constFirst(), what);
         for (const Control &c : controls) {
             const QRectF both = list.intersected(c.rect);
             QVERIFY2(both.width() < 1 || both.height() < 1,
@@ -193,6 +208,26 @@ void checkPopups(QQuickWindow &window, QQuickItem *screen, const QList<Control> 
                                   lists.isEmpty()),
                                  2000);
     }
+    // The exposure aids' menu, where its switch shows.
+    QQuickItem *aids = findNamed(screen, QStringLiteral("exposureAidsButton"));
+    if (!aids || !aids->isVisible())
+        return;
+    const QPoint middle = aids->mapToScene(QPointF(aids->width() / 2, aids->height() / 2)).toPoint();
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, middle);
+    QList<QQuickItem *> menus;
+    QTRY_VERIFY_WITH_TIMEOUT((menus.clear(), findAll(window.contentItem(), "QQuickPopupItem", menus),
+                              !menus.isEmpty()),
+                             2000);
+    QTest::qWait(50);
+    const QRectF menu = menus.constFirst()->mapRectToScene(
+        QRectF(0, 0, menus.constFirst()->width(), menus.constFirst()->height()));
+    QVERIFY2(bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(menu),
+             qPrintable(where + ": exposure aids menu off screen " + text(menu)));
+    checkNamed(menus.constFirst(), where + ": exposure aids menu");
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT((menus.clear(), findAll(window.contentItem(), "QQuickPopupItem", menus),
+                              menus.isEmpty()),
+                             2000);
 }
 
 // The mode list, opened: on screen, whole rows only, three at least (or all it has).
@@ -214,6 +249,7 @@ void checkModeList(QQuickWindow &window, QObject *button, const QString &where)
     const qreal rows = (popup->height() - 8) / 48;
     QVERIFY2(qFuzzyCompare(rows, std::round(rows)) && rows >= 3,
              qPrintable(what + QStringLiteral(": %1 rows").arg(rows)));
+    checkNamed(popup, what);
     QMetaObject::invokeMethod(button, "close");
     QTRY_VERIFY_WITH_TIMEOUT((lists.clear(), findAll(window.contentItem(), "QQuickPopupItem", lists),
                               lists.isEmpty()),
@@ -246,6 +282,7 @@ void checkPanels(QQuickWindow &window, QObject *mode, const QString &where)
         const QRectF rect = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
         QVERIFY2(QRectF(0, 0, window.width(), window.height()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect),
                  qPrintable(where + ": panel " + o.setting + " off screen " + text(rect)));
+        checkNamed(panel, where + ": panel " + o.setting);
         auto *setting = mode->property(o.setting).value<QObject *>();
         QVERIFY(setting);
         QMetaObject::invokeMethod(setting, o.close);

@@ -82,7 +82,7 @@ private Q_SLOTS:
 
 private:
     QVariantMap requiredPropertiesOf(const QString &file);
-    QObject *makeButton();
+    QObject *makeQml(const QByteArray &source);
 
     std::unique_ptr<IntentANE> m_bridge;
     std::unique_ptr<SorvaneAndroid> m_app;
@@ -169,7 +169,9 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
     if (name == QLatin1String("ZoomButtonSkin"))
         return {{"zoomButton", object(new ZoomButton(app, owner))}};
     if (name == QLatin1String("DefaultButtonSkin") || name == QLatin1String("GridButtonSkin"))
-        return {{"control", object(makeButton())}};
+        return {{"control", object(makeQml("import QtQuick.Templates as T\nT.Button { text: \"Connect\" }"))}};
+    if (name == QLatin1String("PopupName"))
+        return {{"popup", object(makeQml("import QtQuick\nimport QtQuick.Controls\nPopup { contentItem: Item {} }"))}};
     if (name == QLatin1String("PostviewScreen"))
         return {{"view", object(new PostviewView(owner))}};
     if (name == QLatin1String("ValueStripScreen"))
@@ -191,12 +193,16 @@ QVariantMap TestQmlSmoke::requiredPropertiesOf(const QString &file)
     return {};
 }
 
-// A bare button for the faces that draw one.
-QObject *TestQmlSmoke::makeButton()
+// A bare control for the files that dress or name one.
+QObject *TestQmlSmoke::makeQml(const QByteArray &source)
 {
-    QQmlComponent button(m_engine);
-    button.setData("import QtQuick.Templates as T\nT.Button { text: \"Connect\" }", QUrl());
-    QObject *object = button.create();
+    QQmlComponent component(m_engine);
+    component.setData(source, QUrl());
+    QObject *object = component.create();
+    if (!object) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
     object->setParent(m_owner.get());
     return object;
 }

@@ -17,6 +17,8 @@ Popup {
 
     signal dismissed()
 
+    PopupName { popup: panel; accessibleName: panel.accessibleName }
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true

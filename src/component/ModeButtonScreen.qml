@@ -40,6 +40,7 @@ Item {
 
     Popup {
         id: callout
+        PopupName { popup: callout; accessibleName: Messages.text("ACCESSIBLE_MODE_LIST") }
 
         property int rows: 3
 

@@ -32,6 +32,7 @@ PlateButton {
     }
     Popup {
         id: popup
+        PopupName { popup: popup; accessibleName: control.text }
         property int rows: 3
         // In the control's coordinates, taken as the list opens (the control moves when
         // the screen turns, which a binding would not see).

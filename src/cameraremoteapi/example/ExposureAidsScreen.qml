@@ -86,6 +86,7 @@ Item {
     Popup {
         id: menu
         objectName: "exposureAidsMenu"
+        PopupName { popup: menu; accessibleName: Messages.text("ACCESSIBLE_EXPOSURE_AIDS") }
         parent: aidsButton
         x: aidsButton.width + Theme.space8
         y: 0
