@@ -33,8 +33,5 @@ Popup {
 
     Overlay.modal: Rectangle { color: panel.dimColor }
 
-    background: Panel {
-        Accessible.role: Accessible.Dialog
-        Accessible.name: panel.accessibleName
-    }
+    background: Panel {}
 }

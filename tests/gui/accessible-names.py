@@ -7,7 +7,7 @@ import sys
 from atspi_tree import elements, showing
 
 CONTROLS = {"push button", "push button menu", "toggle button", "check box", "radio button",
-            "list", "list item", "menu item", "slider", "spin button", "combo box"}
+            "list", "list item", "menu item", "slider", "spin button", "combo box", "dialog"}
 
 
 def main():
