@@ -5,7 +5,7 @@
 //   liveview-measure [--seconds N] [--warmup-seconds W] [--burst-every-ms M] [--burst-count K]
 //                    [--simd LEVEL] [--aids none|histogram|all]
 //   liveview-measure --paired-aids [--window-seconds S] [--windows N] [--warmup-seconds W]
-//   liveview-measure --decode-floor [--seconds N] [--warmup-seconds W]
+//   liveview-measure --decode-floor [--with-window] [--seconds N] [--warmup-seconds W]
 // --paired-aids: the exposure aids' cost within one process against one stream. The aids
 // are switched off and on in turns (off, histogram, off, all three, off, ...) and each
 // window's CPU time is set against the mean of the two off windows beside it. The aids
@@ -16,6 +16,9 @@
 // does nothing but decode the simulator's pictures, full size with libjpeg-turbo's own
 // API, ten a second on a worker that sleeps in between, as the display's worker does.
 // (A picture decoded now and then costs more CPU than one of a tight loop.)
+// --with-window: and a window of the live view's size that draws a frame at each of those
+// ticks, with one pixel to change and nothing else: the least a live view that shows ten
+// pictures a second can cost here, before it reads a byte or draws a picture.
 // Networked: run it inside scripts/netns.sh. The child is the same program with --serve.
 #include "CameraSimulator.h"
 #include "DescriptionDocument.h"
@@ -31,7 +34,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGSimpleRectNode>
 #include <QTextStream>
 #include <QThreadPool>
 #include <QTimer>
@@ -40,6 +45,7 @@
 #include <array>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <ctime>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -139,9 +145,50 @@ int serve(int burstEveryMs, int burstCount)
     return QCoreApplication::exec();
 }
 
-// Ten full-size decodes a second on one pooled worker, nothing else.
-int decodeFloor(int warmupSeconds, int seconds)
+// One pixel whose colour changes on request: a frame that costs the window's own work only.
+class Pixel : public QQuickItem
 {
+public:
+    explicit Pixel(QQuickItem *parent) : QQuickItem(parent)
+    {
+        setFlag(ItemHasContents);
+        setSize(QSizeF(1, 1));
+    }
+    void change()
+    {
+        m_light = !m_light;
+        update();
+    }
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override
+    {
+        auto *node = old ? static_cast<QSGSimpleRectNode *>(old)
+                         : new QSGSimpleRectNode(QRectF(0, 0, 1, 1), Qt::black);
+        node->setColor(m_light ? Qt::darkGray : Qt::black);
+        return node;
+    }
+
+private:
+    bool m_light = false;
+};
+
+// Ten full-size decodes a second on one pooled worker, nothing else (and with a window,
+// a frame at each of them).
+int decodeFloor(int warmupSeconds, int seconds, bool withWindow)
+{
+    std::unique_ptr<QQuickWindow> window;
+    Pixel *pixel = nullptr;
+    if (withWindow) {
+        window = std::make_unique<QQuickWindow>();
+        window->resize(360, 640);
+        window->setColor(Qt::black);
+        pixel = new Pixel(window->contentItem());
+        window->show();
+    }
+    int swaps = 0;
+    if (window)
+        QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&swaps] { ++swaps; });
     QList<QByteArray> frames;
     for (quint32 i = 0; i < 30; ++i)
         frames.append(camsim::CameraSimulator::makeFrameJpeg(i, 0, QSize(640, 480), 70));
@@ -153,20 +200,26 @@ int decodeFloor(int warmupSeconds, int seconds)
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const QByteArray jpeg = frames.at(next++ % frames.size());
         worker.start([&pixels, jpeg] { jpegfloor::decode(jpeg, 8, pixels); });
+        if (pixel)
+            pixel->change();
     });
     tick.start(100);
     double cpuAtStart = 0;
     QElapsedTimer clock;
     QTimer::singleShot(warmupSeconds * 1000, [&] {
         cpuAtStart = cpuSeconds();
+        swaps = 0;
         clock.start();
     });
     QTimer::singleShot((warmupSeconds + seconds) * 1000, [&] {
         tick.stop();
         worker.waitForDone();
         const double elapsed = clock.elapsed() / 1000.0;
-        QTextStream(stdout) << "decode_floor_cpu_ms_per_s "
-                            << (cpuSeconds() - cpuAtStart) * 1000 / elapsed << Qt::endl;
+        QTextStream out(stdout);
+        out << (withWindow ? "window_floor_cpu_ms_per_s " : "decode_floor_cpu_ms_per_s ")
+            << (cpuSeconds() - cpuAtStart) * 1000 / elapsed << Qt::endl;
+        if (withWindow)
+            out << "window_frames_per_s " << swaps / elapsed << Qt::endl;
         QCoreApplication::quit();
     });
     return QCoreApplication::exec();
@@ -182,6 +235,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     const QCommandLineOption serveOption(QStringLiteral("serve"));
     const QCommandLineOption decodeFloorOption(QStringLiteral("decode-floor"));
+    const QCommandLineOption withWindow(QStringLiteral("with-window"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QString(), QStringLiteral("n"),
                                      QStringLiteral("20"));
     const QCommandLineOption warmup(QStringLiteral("warmup-seconds"), QString(),
@@ -202,12 +256,13 @@ int main(int argc, char *argv[])
     // Windows with aids on; as many and one more with them off, between.
     const QCommandLineOption windows(QStringLiteral("windows"), QString(), QStringLiteral("n"),
                                      QStringLiteral("16"));
-    parser.addOptions({serveOption, decodeFloorOption, seconds, warmup, burstEvery, burstCount,
+    parser.addOptions({serveOption, decodeFloorOption, withWindow, seconds, warmup, burstEvery, burstCount,
                        simd, aids, paired, windowSeconds, windows});
     parser.process(app);
     LiveViewJpeg::limitSimd(parser.value(simd).toInt());
     if (parser.isSet(decodeFloorOption))
-        return decodeFloor(parser.value(warmup).toInt(), parser.value(seconds).toInt());
+        return decodeFloor(parser.value(warmup).toInt(), parser.value(seconds).toInt(),
+                           parser.isSet(withWindow));
     if (parser.isSet(serveOption))
         return serve(parser.value(burstEvery).toInt(), parser.value(burstCount).toInt());
 

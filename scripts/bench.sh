@@ -47,6 +47,9 @@ for i in $(seq 1 "$RUNS"); do
   # Its floor right after, in the same conditions: ten decodes a second and nothing else.
   "$B/liveview-measure" --decode-floor --seconds "$(( LV_SECONDS < 10 ? LV_SECONDS : 10 ))" \
     >"$OUT/decode-floor.$i.txt"
+  # And with a window that draws a frame at each of those ticks and nothing more.
+  "$B/liveview-measure" --decode-floor --with-window \
+    --seconds "$(( LV_SECONDS < 10 ? LV_SECONDS : 10 ))" >"$OUT/window-floor.$i.txt"
 done
 echo "bench.sh: interval-measure" >&2
 scripts/netns.sh -- "$B/interval-measure" --interval-seconds 5 --shots "$INTERVAL_SHOTS" \
@@ -150,18 +153,30 @@ if lv:
     # as fast as a tight loop decodes it. Decoding them at that pace instead (a worker
     # that sleeps between pictures, as the display's does) costs more per picture; that
     # figure is shown beside it.
-    paced = []
-    for path in sorted(glob.glob(os.path.join(out, "decode-floor.*.txt"))):
-        for line in open(path):
-            parts = line.split()
-            if len(parts) == 2 and parts[0] == "decode_floor_cpu_ms_per_s":
-                paced.append(float(parts[1]))
+    def floor_runs(pattern, key):
+        found = []
+        for path in sorted(glob.glob(os.path.join(out, pattern))):
+            for line in open(path):
+                parts = line.split()
+                if len(parts) == 2 and parts[0] == key:
+                    found.append(float(parts[1]))
+        return found
+    paced = floor_runs("decode-floor.*.txt", "decode_floor_cpu_ms_per_s")
+    # The same paced decodes with a window that draws ten frames a second and nothing
+    # else: the least any live view showing ten pictures a second costs on this machine.
+    windowed = floor_runs("window-floor.*.txt", "window_floor_cpu_ms_per_s")
     cpu = med("cpu_ms_per_s")
     row(f"live view CPU, ms per s ({len(lv)} runs, median)", cpu, 10 * floor_full / 1e6, 3,
         "ms/s")
     if paced:
         row("live view CPU against 10 paced decodes", cpu, statistics.median(paced), 1.3,
             "ms/s")
+    if paced and windowed:
+        row("  paced decodes + an empty window's 10 frames, against paced decodes",
+            statistics.median(windowed), statistics.median(paced), unit="ms/s",
+            target_text="(information)", met="-")
+        row("live view CPU against paced decodes + an empty window's 10 frames", cpu,
+            statistics.median(windowed), unit="ms/s", target_text="(information)", met="-")
     # The exposure aids: what they add (a few tenths of a ms a second) is less than separate
     # runs of the live view differ on a shared machine, so it is measured within one run
     # (liveview-measure --paired-aids): each window with aids on against the mean of the
