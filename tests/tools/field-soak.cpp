@@ -15,6 +15,8 @@
 #include "ane/intent/DesktopIntentExtension.h"
 #include "ane/intent/IntentANE.h"
 #include "cameraremoteapi/Device.h"
+#include "cameraremoteapi/PostviewFetcher.h"
+#include "component/PostviewView.h"
 #include "cameraremoteapi/example/DeviceConnectView.h"
 #include "cameraremoteapi/example/LiveView.h"
 #include "component/AutoBracketingButton.h"
@@ -193,7 +195,16 @@ void pause(int ms)
 // shuffled deck so a run goes through every kind before it repeats one.
 struct Fault
 {
-    enum class What { Api, Stream, Postview, WifiDrop, SlowCamera, Gone, LeavesRemote } what;
+    enum class What {
+        Api,
+        Stream,
+        Postview,
+        WifiDrop,
+        SlowCamera,
+        Gone,
+        LeavesRemote,
+        Restart, // the photographer stops the series and starts it again at once
+    } what;
     QString method;
     ApiFault api;
     StreamFault stream;
@@ -219,6 +230,8 @@ struct Fault
             return QStringLiteral("camera gone");
         case What::LeavesRemote:
             return QStringLiteral("camera leaves remote shooting");
+        case What::Restart:
+            return QStringLiteral("series stopped and started again");
         }
         return QString();
     }
@@ -245,6 +258,10 @@ public:
     {
         connect(desktop, &DesktopIntentExtension::toastRequested, this,
                 [this](const QString &text, int) { onToast(text); });
+        connect(view->postview()->fetcher(), &PostviewFetcher::pictureFetched, this,
+                [this](const PostviewFetcher::Picture &picture) {
+                    m_lastPostview = CameraSimulator::readPostviewNumber(picture.jpeg).value_or(0);
+                });
     }
 
     bool connectFirst()
@@ -272,13 +289,14 @@ private:
 
     QList<Fault> deck(const QString &mode);
     Fault deal(const QString &mode);
-    void inject(const Fault &f, int holdMs);
+    void inject(const Fault &f, int holdMs, bool clearAfter);
     void clearFaults();
     bool enterMode(const QString &mode);
     void startSeries(const QString &mode);
     bool seriesRunning(const QString &mode) const;
     void keepSeriesGoing(const QString &mode);
     bool stopSeries(const QString &mode);
+    void stopNow(const QString &mode);
     quint32 appFrame() const
     {
         LiveView *lv = m_view->liveView();
@@ -312,6 +330,8 @@ private:
     int m_captureFailed = 0;
     int m_capturesAsked = 0;
     int m_progress = 0; // pictures counted or captures saved: the series goes on
+    QString m_phaseMode;
+    int m_lastPostview = 0; // the number of the picture whose postview came last
     QStringList m_problems;
 };
 
@@ -356,6 +376,10 @@ QList<Fault> Soak::deck(const QString &mode)
                       Fault::What::Gone})
         out.append(Fault {what, {}, {}, {}, {}});
     out.append(Fault {Fault::What::LeavesRemote, {}, {}, {}, {}});
+    if (mode != QLatin1String("LIVEVIEW_CAPTURE")) {
+        for (int i = 0; i < 3; ++i)
+            out.append(Fault {Fault::What::Restart, {}, {}, {}, {}});
+    }
     // Fisher-Yates with the run's generator, so a seed gives the same run.
     for (qsizetype i = out.size() - 1; i > 0; --i)
         out.swapItemsAt(i, m_random.bounded(int(i + 1)));
@@ -389,9 +413,9 @@ void Soak::clearFaults()
     });
 }
 
-void Soak::inject(const Fault &f, int holdMs)
+void Soak::inject(const Fault &f, int holdMs, bool clearAfter)
 {
-    note(QStringLiteral("fault: %1 for %2 ms").arg(f.describe()).arg(holdMs));
+    note(QStringLiteral("fault: %1 for %2 ms").arg(f.describe()).arg(clearAfter ? holdMs : -1));
     switch (f.what) {
     case Fault::What::Api:
         m_sim->call([&](CameraSimulator &s) { s.setApiFault(f.method, f.api); });
@@ -430,6 +454,16 @@ void Soak::inject(const Fault &f, int holdMs)
         if (!m_sim->call([](CameraSimulator &s) { return s.start(); }))
             m_problems.append(QStringLiteral("the simulator could not start again"));
         return;
+    case Fault::What::Restart:
+        if (m_view->state() == m_phaseMode && seriesRunning(m_phaseMode)) {
+            // A picture still out when the series stops is nobody's, by the rules.
+            if (pictureInFlight())
+                ++m_tally.cutOff;
+            stopNow(m_phaseMode);
+            startSeries(m_phaseMode);
+        }
+        pause(holdMs);
+        return;
     case Fault::What::LeavesRemote:
         m_sim->call([](CameraSimulator &s) { s.leaveRemoteShooting(); });
         // The rules: the application stops and offers to connect; the user taps it.
@@ -443,6 +477,8 @@ void Soak::inject(const Fault &f, int holdMs)
         m_view->deviceConnectView()->startConnect();
         return;
     }
+    if (!clearAfter)
+        return;
     pause(holdMs);
     clearFaults();
     if (f.what == Fault::What::Api && f.method == QLatin1String("getEvent")
@@ -577,20 +613,24 @@ void Soak::keepSeriesGoing(const QString &mode)
     }
 }
 
+void Soak::stopNow(const QString &mode)
+{
+    if (auto *interval = modeAs<IntervalMode>(mode))
+        interval->shootButton()->click();
+    else if (auto *bracketing = modeAs<BracketingMode>(mode))
+        bracketing->shootButton()->click();
+    else if (auto *motion = modeAs<MotionDetectorMode>(mode))
+        motion->shootButton()->click();
+}
+
 bool Soak::stopSeries(const QString &mode)
 {
     // The last request's answer first: a stop while it is out would leave its picture
     // to no one, which the rules allow but the tally could not tell from a lost one.
     if (!waitFor([this] { return !pictureInFlight(); }, 25000))
         m_problems.append(QStringLiteral("a picture request stayed unanswered for 25 s"));
-    if (seriesRunning(mode) && mode != QLatin1String("LIVEVIEW_CAPTURE")) {
-        if (auto *interval = modeAs<IntervalMode>(mode))
-            interval->shootButton()->click();
-        else if (auto *bracketing = modeAs<BracketingMode>(mode))
-            bracketing->shootButton()->click();
-        else if (auto *motion = modeAs<MotionDetectorMode>(mode))
-            motion->shootButton()->click();
-    }
+    if (seriesRunning(mode) && mode != QLatin1String("LIVEVIEW_CAPTURE"))
+        stopNow(mode);
     if (pictureInFlight())
         ++m_tally.cutOff;
     // What the camera still owes arrives (or fails) before the tally is made.
@@ -603,6 +643,7 @@ bool Soak::runPhase(const QString &mode, int round)
 {
     const QString where = QStringLiteral("%1 round %2").arg(mode).arg(round);
     m_watchdog.beginPhase(where);
+    m_phaseMode = mode;
     m_tally = Tally();
     m_problems.clear();
     m_progress = 0;
@@ -628,7 +669,18 @@ bool Soak::runPhase(const QString &mode, int round)
     connect(&keepGoing, &QTimer::timeout, this, [&] { keepSeriesGoing(mode); });
     keepGoing.start();
     while (ok && phase.elapsed() < m_phaseMs) {
-        inject(deal(mode), 500 + m_random.bounded(4500));
+        // Now and then two at once: a fault that only sets up is left on under the next.
+        const Fault f = deal(mode);
+        const bool swallowsPoll = f.what == Fault::What::Api
+            && f.method == QLatin1String("getEvent") && f.api.kind == ApiFault::Kind::NoAnswer;
+        const bool layered = (f.what == Fault::What::Api && !swallowsPoll)
+            || f.what == Fault::What::Stream || f.what == Fault::What::Postview;
+        if (layered && m_random.bounded(3) == 0) {
+            inject(f, 0, false);
+            continue;
+        }
+        const bool long_ = f.what == Fault::What::Gone || f.what == Fault::What::WifiDrop;
+        inject(f, long_ ? 1000 + m_random.bounded(14000) : 500 + m_random.bounded(4500), true);
         pause(300 + m_random.bounded(1500));
     }
     clearFaults();
@@ -661,6 +713,15 @@ bool Soak::runPhase(const QString &mode, int round)
     if (!stopSeries(mode))
         m_problems.append(QStringLiteral("the series did not stop"));
     m_view->onModeSelected(QStringLiteral("NORMAL"));
+
+    // The newest picture's postview comes, whatever the faults did to the ones before.
+    const int newest = m_sim->call([](CameraSimulator &s) { return s.picturesTaken(); });
+    if (mode != QLatin1String("LIVEVIEW_CAPTURE") && newest > picturesBefore
+        && !waitFor([&] { return m_lastPostview >= newest; }, RECOVERY_LIMIT_MS))
+        m_problems.append(QStringLiteral("the newest picture's postview (%1) did not come; the "
+                                         "last was %2")
+                              .arg(newest)
+                              .arg(m_lastPostview));
 
     const int taken
         = m_sim->call([](CameraSimulator &s) { return s.picturesTaken(); }) - picturesBefore;
@@ -813,6 +874,7 @@ int main(int argc, char *argv[])
                     failures == 0 ? "PASS" : "FAIL", seed, rounds, phaseSeconds,
                     qint64(dealt.size()), soak.watchdog().worst(),
                     qPrintable(soak.watchdog().worstWhere()));
+        std::fflush(stdout);
         rootView.deactivate();
         pause(200);
     }
