@@ -331,6 +331,12 @@ private:
     int m_capturesAsked = 0;
     int m_progress = 0; // pictures counted or captures saved: the series goes on
     QString m_phaseMode;
+    int m_expectedEnds = 0; // full stops the rules call for, not yet seen
+    bool m_wasRunning = false;
+    bool m_bracketingAlerted = false;
+    bool m_bracketingStoppedByUs = false;
+    int m_bracketingSteps = 0;
+    int m_bracketingCounted = 0;
     int m_lastPostview = 0; // the number of the picture whose postview came last
     QStringList m_problems;
 };
@@ -461,10 +467,15 @@ void Soak::inject(const Fault &f, int holdMs, bool clearAfter)
                 ++m_tally.cutOff;
             stopNow(m_phaseMode);
             startSeries(m_phaseMode);
+            m_wasRunning = seriesRunning(m_phaseMode);
         }
         pause(holdMs);
         return;
     case Fault::What::LeavesRemote:
+        ++m_expectedEnds;
+        // The full stop drops the answer of a picture still out: nobody's, by the rules.
+        if (pictureInFlight())
+            ++m_tally.cutOff;
         m_sim->call([](CameraSimulator &s) { s.leaveRemoteShooting(); });
         // The rules: the application stops and offers to connect; the user taps it.
         if (!waitFor([this] { return m_view->state() == QLatin1String("DEVICE_RECONNECT"); },
@@ -524,9 +535,44 @@ void Soak::watchMode(const QString &name)
                     last = now;
                 });
     } else if (auto *bracketing = qobject_cast<BracketingMode *>(mode)) {
+        // A series ends after its last step, on a failure (with its alert) or when stopped.
+        // Counted as the series counts them, step by step: a full stop ends a series
+        // without its end message, and its pictures count all the same.
+        connect(bracketing, &ModeView::seriesStarted, this, [this] {
+            m_bracketingAlerted = m_bracketingStoppedByUs = false;
+            m_bracketingSteps = 0;
+            m_bracketingCounted = 0;
+        });
+        connect(bracketing, &BracketingMode::stepChanged, this, [this, bracketing] {
+            const QStringList parts = bracketing->stepLabel().split(QStringLiteral(" / "));
+            if (parts.size() != 2)
+                return;
+            m_bracketingSteps = parts.at(1).toInt();
+            // Step k starts once k - 1 pictures are in.
+            const int done = parts.at(0).toInt() - 1;
+            if (done > m_bracketingCounted) {
+                m_tally.counted += done - m_bracketingCounted;
+                m_progress += done - m_bracketingCounted;
+                m_bracketingCounted = done;
+            }
+        });
+        connect(bracketing, &ModeView::alertRequested, this,
+                [this] { m_bracketingAlerted = true; });
         connect(bracketing, &ModeView::seriesEnded, this, [this](int pictures) {
-            m_tally.counted += pictures;
-            m_progress += pictures;
+            if (pictures > m_bracketingCounted) {
+                m_tally.counted += pictures - m_bracketingCounted;
+                m_progress += pictures - m_bracketingCounted;
+            }
+            m_bracketingCounted = pictures;
+            // A failure's alert follows its end within the same event.
+            const int steps = m_bracketingSteps;
+            QTimer::singleShot(0, this, [this, pictures, steps] {
+                if (!m_bracketingAlerted && !m_bracketingStoppedByUs && pictures < steps)
+                    m_problems.append(QStringLiteral("a bracketing series ended after %1 of %2 "
+                                                     "pictures without an alert")
+                                          .arg(pictures)
+                                          .arg(steps));
+            });
         });
     } else if (auto *capture = qobject_cast<LiveViewCaptureMode *>(mode)) {
         connect(capture, &LiveViewCaptureMode::captureFinished, this, [this](const QString &path) {
@@ -606,15 +652,29 @@ void Soak::keepSeriesGoing(const QString &mode)
     }
     if (m_view->state() != mode)
         return;
-    if (!seriesRunning(mode) || mode == QLatin1String("LIVEVIEW_CAPTURE")) {
+    const bool running = seriesRunning(mode);
+    // The interval and motion detector series end only when stopped: by the user, or by
+    // the full stop of a camera that left remote shooting.
+    const bool endsOnlyWhenStopped
+        = mode == QLatin1String("INTERVAL") || mode == QLatin1String("MOTION_DETECTOR");
+    if (endsOnlyWhenStopped && m_wasRunning && !running) {
+        if (m_expectedEnds > 0)
+            --m_expectedEnds;
+        else
+            m_problems.append(QStringLiteral("the series ended by itself"));
+    }
+    if (!running || mode == QLatin1String("LIVEVIEW_CAPTURE")) {
         if (mode != QLatin1String("LIVEVIEW_CAPTURE"))
             ++m_tally.restarts;
         startSeries(mode);
     }
+    m_wasRunning = seriesRunning(mode);
 }
 
 void Soak::stopNow(const QString &mode)
 {
+    m_wasRunning = false;
+    m_bracketingStoppedByUs = true;
     if (auto *interval = modeAs<IntervalMode>(mode))
         interval->shootButton()->click();
     else if (auto *bracketing = modeAs<BracketingMode>(mode))
@@ -659,7 +719,9 @@ bool Soak::runPhase(const QString &mode, int round)
     bool ok = enterMode(mode);
     if (!ok)
         m_problems.append(QStringLiteral("could not enter the mode"));
+    m_expectedEnds = 0;
     startSeries(mode);
+    m_wasRunning = seriesRunning(mode);
 
     // Faults, one after another, each held a while and then cleared.
     QElapsedTimer phase;
