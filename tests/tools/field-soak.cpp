@@ -61,6 +61,11 @@ namespace {
 constexpr int STALL_LIMIT_MS = 500;
 constexpr int RECOVERY_LIMIT_MS = 30000;
 constexpr qint64 GROWTH_LIMIT_KB = 64 * 1024;
+// Phases this long end with a quiet spell: QUIET_MS without failures, from QUIET_AFTER_MS
+// after the last fault.
+constexpr int QUIET_FROM_PHASE_MS = 20000;
+constexpr int QUIET_AFTER_MS = 16000;
+constexpr int QUIET_MS = 8000;
 bool g_verbose = false;
 
 qint64 residentKb()
@@ -331,6 +336,7 @@ private:
     int m_capturesAsked = 0;
     int m_progress = 0; // pictures counted or captures saved: the series goes on
     QString m_phaseMode;
+    QElapsedTimer m_sinceFault;
     int m_expectedEnds = 0; // full stops the rules call for, not yet seen
     bool m_wasRunning = false;
     bool m_bracketingAlerted = false;
@@ -411,6 +417,7 @@ Fault Soak::deal(const QString &mode)
 
 void Soak::clearFaults()
 {
+    m_sinceFault.start();
     m_sim->call([](CameraSimulator &s) {
         s.clearApiFaults();
         s.setStreamFault(StreamFault());
@@ -771,6 +778,17 @@ bool Soak::runPhase(const QString &mode, int round)
                                          "return")
                               .arg(RECOVERY_LIMIT_MS / 1000));
     const qint64 recoveredMs = recovery.elapsed();
+    if (m_phaseMs >= QUIET_FROM_PHASE_MS) {
+        // Once every call made under a fault has had its outcome (10 s time-outs, the
+        // postview's 15 s deadline), a camera that answers everything sees no failure.
+        pause(int(qMax<qint64>(0, QUIET_AFTER_MS - m_sinceFault.elapsed())));
+        const int failedBefore = m_tally.failed + m_captureFailed;
+        pause(QUIET_MS);
+        if (m_tally.failed + m_captureFailed > failedBefore)
+            m_problems.append(QStringLiteral("%1 failure(s) reported while the camera answered "
+                                             "everything")
+                                  .arg(m_tally.failed + m_captureFailed - failedBefore));
+    }
     keepGoing.stop();
     if (!stopSeries(mode))
         m_problems.append(QStringLiteral("the series did not stop"));
