@@ -343,6 +343,7 @@ private:
     bool m_bracketingStoppedByUs = false;
     int m_bracketingSteps = 0;
     int m_bracketingCounted = 0;
+    int m_bracketingSeries = 0;
     int m_lastPostview = 0; // the number of the picture whose postview came last
     QStringList m_problems;
 };
@@ -547,6 +548,7 @@ void Soak::watchMode(const QString &name)
         // without its end message, and its pictures count all the same.
         connect(bracketing, &ModeView::seriesStarted, this, [this] {
             m_bracketingAlerted = m_bracketingStoppedByUs = false;
+            ++m_bracketingSeries;
             m_bracketingSteps = 0;
             m_bracketingCounted = 0;
         });
@@ -573,8 +575,10 @@ void Soak::watchMode(const QString &name)
             m_bracketingCounted = pictures;
             // A failure's alert follows its end within the same event.
             const int steps = m_bracketingSteps;
-            QTimer::singleShot(0, this, [this, pictures, steps] {
-                if (!m_bracketingAlerted && !m_bracketingStoppedByUs && pictures < steps)
+            const bool byUs = m_bracketingStoppedByUs;
+            QTimer::singleShot(0, this, [this, pictures, steps, byUs, series = m_bracketingSeries] {
+                const bool alerted = m_bracketingAlerted || m_bracketingSeries != series;
+                if (!alerted && !byUs && pictures < steps)
                     m_problems.append(QStringLiteral("a bracketing series ended after %1 of %2 "
                                                      "pictures without an alert")
                                           .arg(pictures)
