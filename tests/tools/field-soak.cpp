@@ -168,7 +168,7 @@ private:
     QElapsedTimer m_since;
     qint64 m_worst = 0;
     qint64 m_phaseWorst = 0;
-    QString m_where;
+    QString m_where = QStringLiteral("start-up");
     QString m_worstWhere;
     int m_stalls = 0;
 };
