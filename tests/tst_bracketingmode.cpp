@@ -127,6 +127,7 @@ private Q_SLOTS:
     void stopMidSeries_data();
     void stopMidSeries();
     void lateAnswerMissesNextSeries();
+    void restartWaitsForTheEarlierAnswer();
     void waitsUntilStopped_data();
     void waitsUntilStopped();
     void programAutoPanel();
@@ -417,6 +418,35 @@ void TestBracketingMode::lateAnswerMissesNextSeries()
              qPrintable(QStringLiteral("next step %1 ms before its picture's answer")
                             .arg(secondAnswer - sets.at(1).timeMs)));
     QVERIFY(screen.alerts.isEmpty());
+}
+
+void TestBracketingMode::restartWaitsForTheEarlierAnswer()
+{
+    ControlsCamera camera;
+    CONNECT_CAMERA(camera);
+    Screen screen(camera);
+    QVERIFY(screen.choose(BracketingTypeEvent::EXPOSURE_COMPENSATION, 1));
+    // The first series' picture is never answered (the call fails at its time-out); the
+    // camera answers every later one at once.
+    ApiFault swallowed;
+    swallowed.kind = ApiFault::Kind::NoAnswer;
+    swallowed.times = 1;
+    camera.sim.setApiFault("actTakePicture", swallowed);
+    camera.sim.clearLog();
+    screen.mode.onShootButtonTapped();
+    QCOMPARE(camera.waitForRequests("actTakePicture", 1).size(), 1);
+    screen.mode.onShootButtonTapped();
+    QVERIFY(screen.stoppedAndEnabled());
+    // Answers do not say which request they answer: the next series' picture goes out
+    // only once the earlier one's outcome is in, so that outcome is not taken for its own.
+    screen.mode.onShootButtonTapped();
+    QVERIFY(screen.waitStopped(30000));
+    QVERIFY2(screen.alerts.isEmpty(), qPrintable(screen.lastAlert()));
+    QCOMPARE(screen.mode.evButton()->bracketing().picturesTaken(), 3);
+    QCOMPARE(camera.sim.picturesTaken(), 3);
+    const auto pictures = camera.sim.apiRequests("actTakePicture");
+    QCOMPARE(pictures.size(), 4);
+    QVERIFY(pictures.at(1).timeMs - pictures.at(0).timeMs >= 9000);
 }
 
 void TestBracketingMode::waitsUntilStopped_data()

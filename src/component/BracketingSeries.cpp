@@ -92,7 +92,10 @@ void BracketingSeries::nextStep()
         // Back to where the user was; nothing waits for the answer.
         const QString startValue = m_startValue;
         call(m_setAnswers, m_setter.method, false, &BracketingSeries::onSetAnswer,
-             [&] { m_setter.send(*m_device, startValue); });
+             [this, startValue] {
+                 if (m_device)
+                     m_setter.send(*m_device, startValue);
+             });
         stop();
         return;
     }
@@ -106,8 +109,10 @@ void BracketingSeries::nextStep()
         shootWhenIdle();
         return;
     }
-    call(m_setAnswers, m_setter.method, true, &BracketingSeries::onSetAnswer,
-         [&] { m_setter.send(*m_device, value); });
+    call(m_setAnswers, m_setter.method, true, &BracketingSeries::onSetAnswer, [this, value] {
+        if (m_device)
+            m_setter.send(*m_device, value);
+    });
 }
 
 bool BracketingSeries::statusHasStepValue() const
@@ -125,23 +130,39 @@ void BracketingSeries::call(OwedAnswers &owed, const char *key, bool awaited,
                             const std::function<void()> &send)
 {
     // Answers the Device dropped (a force stop reports none) are not waited for forever.
-    if (owed.awaited.size() >= MAX_OWED_ANSWERS)
+    if (owed.awaited.size() >= MAX_OWED_ANSWERS) {
         owed.awaited.clear();
+        owed.waiting = {};
+    }
+    dropWaiting(owed);
     owed.awaited.append(awaited);
     if (!owed.connection)
-        owed.connection = m_device->listen(QLatin1String(key), this,
-                                           [this, &owed, handler](const ApiCallEvent &event) {
-                                               if (owed.awaited.isEmpty())
-                                                   return;
-                                               const bool mine = owed.awaited.takeFirst();
-                                               if (owed.awaited.isEmpty()) {
-                                                   disconnect(owed.connection);
-                                                   owed.connection = {};
-                                               }
-                                               if (mine)
-                                                   (this->*handler)(event);
-                                           });
-    send();
+        owed.connection = m_device->listen(
+            QLatin1String(key), this, [this, &owed, handler](const ApiCallEvent &event) {
+                if (owed.awaited.isEmpty() || (owed.waiting && owed.awaited.size() == 1))
+                    return;
+                const bool mine = owed.awaited.takeFirst();
+                if (owed.awaited.isEmpty()) {
+                    disconnect(owed.connection);
+                    owed.connection = {};
+                } else if (owed.waiting && owed.awaited.size() == 1) {
+                    std::exchange(owed.waiting, {})();
+                }
+                if (mine)
+                    (this->*handler)(event);
+            });
+    if (owed.awaited.size() > 1)
+        owed.waiting = send;
+    else
+        send();
+}
+
+void BracketingSeries::dropWaiting(OwedAnswers &owed)
+{
+    if (!owed.waiting)
+        return;
+    owed.waiting = {};
+    owed.awaited.removeLast();
 }
 
 void BracketingSeries::forgetOwedAnswers()
@@ -150,6 +171,7 @@ void BracketingSeries::forgetOwedAnswers()
         disconnect(owed->connection);
         owed->connection = {};
         owed->awaited.clear();
+        owed->waiting = {};
     }
 }
 
@@ -193,7 +215,10 @@ void BracketingSeries::shoot()
     if (!m_nowDoingBracketing || !m_device)
         return;
     call(m_pictureAnswers, ApiCallEvent::ACT_TAKE_PICTURE, true, &BracketingSeries::onTakePicture,
-         [this] { m_device->actTakePicture(); });
+         [this] {
+             if (m_device)
+                 m_device->actTakePicture();
+         });
 }
 
 void BracketingSeries::onTakePicture(const ApiCallEvent &event)
@@ -220,8 +245,10 @@ void BracketingSeries::stop()
     m_nowShooting = false;
     disconnect(m_statusConnection);
     m_statusConnection = {};
-    for (OwedAnswers *owed : {&m_setAnswers, &m_pictureAnswers})
+    for (OwedAnswers *owed : {&m_setAnswers, &m_pictureAnswers}) {
+        dropWaiting(*owed); // a call not sent yet is not sent at all
         std::fill(owed->awaited.begin(), owed->awaited.end(), false);
+    }
     m_startValue.clear();
     m_bracketingRange = 0;
     m_currentBracketingValueIndex = -1;

@@ -70,10 +70,15 @@ private:
     // The answers still owed to this series' calls of one method key, oldest first: each
     // call gets exactly one answer, and those owed to a step or a series that is over
     // (or to the unawaited put-back call) are passed over when they come.
+    // A call goes out only once every earlier call of its key has its outcome: a camera
+    // answers a request it is too busy for before the one it is busy with, and an earlier
+    // call's time-out would otherwise be taken for the later call's outcome. The call
+    // that waits is the last of `awaited`.
     struct OwedAnswers
     {
         QList<bool> awaited;
         QMetaObject::Connection connection;
+        std::function<void()> waiting;
     };
     static constexpr int MAX_OWED_ANSWERS = 16;
 
@@ -81,6 +86,7 @@ private:
               void (BracketingSeries::*handler)(const ApiCallEvent &),
               const std::function<void()> &send);
     void forgetOwedAnswers();
+    static void dropWaiting(OwedAnswers &owed);
     void nextStep();
     void onSetAnswer(const ApiCallEvent &event);
     void onGetEvent();
