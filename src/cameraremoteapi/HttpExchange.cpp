@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 #ifdef Q_OS_UNIX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #endif
 
@@ -61,6 +63,8 @@ public:
 #if QT_CONFIG(ssl)
         if (auto *ssl = qobject_cast<QSslSocket *>(m_socket)) {
             connect(ssl, &QSslSocket::encrypted, this, [this, request] {
+                if (m_probe)
+                    probeWhileSilent();
                 connected();
                 m_socket->write(request);
             });
@@ -73,6 +77,8 @@ public:
             if (m_hold)
                 setLowWater(HOLD_BYTES); // asked for before there was a connection
 #endif
+            if (m_probe)
+                probeWhileSilent();
             connected();
             m_socket->write(request);
         });
@@ -159,7 +165,26 @@ public:
 #endif
     }
 
+    void setProbeWhileSilent(bool probe) override { m_probe = probe; }
+
 private:
+    // The kernel's keep-alive probes: a peer that is there answers them, whatever it is
+    // doing; one that is gone leaves them unanswered, and the connection then fails.
+    void probeWhileSilent()
+    {
+        m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+#if defined(Q_OS_UNIX) && defined(TCP_KEEPIDLE) && defined(TCP_KEEPINTVL) && defined(TCP_KEEPCNT)
+        const int fd = int(m_socket->socketDescriptor());
+        if (fd < 0)
+            return;
+        const int idle = HttpExchange::PROBE_IDLE_S;
+        const int interval = HttpExchange::PROBE_INTERVAL_S;
+        const int count = HttpExchange::PROBE_COUNT;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+#endif
+    }
 #if defined(Q_OS_UNIX) && defined(SO_RCVLOWAT)
     void setLowWater(int bytes)
     {
@@ -172,6 +197,7 @@ private:
     QTcpSocket *m_socket = nullptr;
     QByteArray m_pulled;
     bool m_hold = false;
+    bool m_probe = false;
 };
 
 thread_local HttpTransportFactory transportFactory;
@@ -397,6 +423,8 @@ void HttpExchange::start()
 
     m_transport = transportFactory ? transportFactory(this) : new TcpTransport(this);
     m_transport->m_exchange = this;
+    // Nothing else notices a peer that goes silent for good where silence is allowed.
+    m_transport->setProbeWhileSilent(m_idleTimeoutMs <= 0);
     m_transport->open(m_url, request);
     if (m_readHold)
         m_transport->setReadHold(true);

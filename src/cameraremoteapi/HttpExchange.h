@@ -35,6 +35,10 @@ public:
     virtual void setReadHold(bool) { }
     // Takes in every byte that waits now (readyRead, synchronously), held or not.
     virtual void pull() { }
+    // Set before open(): the connection may stay silent for as long as the peer likes, so
+    // the transport asks the peer now and then whether it is still there, and fails once
+    // it is gone without a word (powered off, out of range). Ignored where it cannot.
+    virtual void setProbeWhileSilent(bool) { }
 
     // What happens, told to the exchange the transport belongs to, at once. Plain calls
     // rather than signals: one exchange listens, and every call of the app makes a
@@ -73,6 +77,13 @@ class HttpExchange : public QObject
 public:
     static constexpr int MAX_LINE_BYTES = 8 * 1024;
     static constexpr int MAX_HEADER_LINES = 100;
+    // An exchange without an idle time-out asks its peer after this many seconds of
+    // silence whether it is still there, again every PROBE_INTERVAL_S, and fails after
+    // PROBE_COUNT unanswered: a camera gone without a word (its battery taken out while the
+    // phone was out of range) is noticed within half a minute, not never.
+    static constexpr int PROBE_IDLE_S = 10;
+    static constexpr int PROBE_INTERVAL_S = 5;
+    static constexpr int PROBE_COUNT = 3;
 
     enum class Method { Get, Post };
 
