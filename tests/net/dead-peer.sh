@@ -10,9 +10,11 @@ set -euo pipefail
 self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 
 host_up() {
-  # A process that only holds the host's network namespace.
-  unshare -n sleep infinity </dev/null >/dev/null 2>&1 &
+  # A process that only holds the host's network namespace (for no longer than the
+  # test may take, and the run takes it down with it).
+  unshare -n sleep 600 </dev/null >/dev/null 2>&1 &
   local holder=$!
+  [ -n "${SORVANE_CAMERA_HOSTS:-}" ] && echo "$holder" >>"$SORVANE_CAMERA_HOSTS"
   for _ in $(seq 100); do
     [ "$(readlink "/proc/$holder/ns/net" 2>/dev/null)" != "$(readlink /proc/$$/ns/net)" ] && break
     sleep 0.05
@@ -48,7 +50,10 @@ case "${1:-}" in
       echo "dead-peer.sh: no veth pairs on this kernel"; exit 77
     fi
     ip link del vprobe
-    SORVANE_CAMERA_HOST_TOOL=$self SORVANE_CAMSIM=${3:?simulator binary} "${2:?test binary}"
+    hosts=$(mktemp)
+    trap 'xargs -r kill 2>/dev/null <"$hosts" || true; rm -f "$hosts"' EXIT
+    SORVANE_CAMERA_HOSTS=$hosts SORVANE_CAMERA_HOST_TOOL=$self SORVANE_CAMSIM=${3:?simulator binary} \
+      "${2:?test binary}"
     ;;
   *) echo "usage: dead-peer.sh run <test> <simulator> | host-up | host-down <pid>" >&2; exit 2 ;;
 esac
