@@ -20,6 +20,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 #include <algorithm>
@@ -379,6 +380,11 @@ void TestLayout::controlsFitWithoutOverlap()
                 window.resize(size);
                 screen->setSize(logical);
                 QTest::qWait(60);
+                // Laid out and drawn at the new size before anything is measured or
+                // opened: a list takes its place from the screen as it opens.
+                QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+                window.update();
+                QVERIFY(drawn.wait(5000));
                 if (!shots.isEmpty()) {
                     window.grabWindow().save(QStringLiteral("%1/%2-%3%4-%5x%6.png")
                                                  .arg(shots, language, mode.toLower(),
